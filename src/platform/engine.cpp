@@ -1,0 +1,63 @@
+#include "platform/engine.h"
+
+#include <cstdlib>
+
+#include "platform/kv/memory_key_value_store.h"
+#include "platform/log.h"
+
+namespace platform {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig config)
+    : m_scene(std::make_unique<Scene>(&m_time)),
+      m_store(config.store ? std::move(config.store) : std::make_unique<MemoryKeyValueStore>()),
+      m_wallClock(config.wallClock ? std::move(config.wallClock) : std::make_unique<SystemWallClock>()),
+      m_random(config.seed) {
+    m_wallStartMillis = m_wallClock->NowUnixMillis();
+}
+
+Engine::~Engine() {
+    // Components may still reach the engine while they are torn down.
+    Engine* previous = g_current;
+    g_current = this;
+    m_scene.reset();
+    g_current = previous == this ? nullptr : previous;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        Log::Error("No engine is running");
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+void Engine::SetCurrent(Engine* engine) { g_current = engine; }
+
+void Engine::Step(float unscaledDelta) {
+    m_time.Advance(unscaledDelta);
+    // A manual wall clock follows the frame clock, so replays see the same seconds.
+    if (auto* manual = dynamic_cast<ManualWallClock*>(m_wallClock.get()))
+        manual->SetUnixMillis(m_wallStartMillis + static_cast<int64_t>(m_time.unscaledTime * 1000.0 + 0.5));
+    m_scene->Step();
+    if (onEndFrame) onEndFrame();
+    m_store->EndFrame();
+}
+
+void Engine::Quit() {
+    if (m_quit) return;
+    m_quit = true;
+    m_scene->BroadcastApplicationQuit();
+    m_store->Flush();
+}
+
+void Engine::SetFocus(bool hasFocus) {
+    if (m_hasFocus == hasFocus) return;
+    m_hasFocus = hasFocus;
+    m_scene->BroadcastApplicationFocus(hasFocus);
+}
+
+}  // namespace platform

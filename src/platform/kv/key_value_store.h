@@ -1,0 +1,46 @@
+// The platform's persistent key-value store: string keys, int, float and
+// string values. Every set is visible to the next get at once. EndFrame()
+// commits the frame's writes; Flush() makes everything durable.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+enum class KvType { Int, Float, String };
+
+struct KvEntry {
+    std::string key;
+    KvType type;
+    std::variant<int, float, std::string> value;
+};
+
+const char* KvTypeName(KvType type);
+// "123", "1.5", or the string itself: the form `save dump` prints.
+std::string KvValueText(const KvEntry& entry);
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual int GetInt(const std::string& key, int defaultValue) const = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual float GetFloat(const std::string& key, float defaultValue) const = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue) const = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+
+    // Called by the engine after every frame: commit what the frame wrote.
+    virtual void EndFrame() {}
+    // Durable write of everything (quit, focus loss).
+    virtual void Flush() = 0;
+    // All entries sorted by key.
+    virtual std::vector<KvEntry> Dump() const = 0;
+};
+
+}  // namespace platform

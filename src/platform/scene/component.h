@@ -1,0 +1,63 @@
+// A behaviour attached to a scene node. The frame loop calls the lifecycle
+// hooks below; a component on an inactive node, or a disabled one, gets no
+// per-frame call. Each component can run its own timed sequences.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/sequence.h"
+
+namespace platform {
+
+class Node;
+class Scene;
+
+class Component {
+public:
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Node* GetNode() const { return m_node; }
+    Scene* GetScene() const;
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled and on a node that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    SequenceHandle StartCoroutine(Sequence&& sequence, std::string name = {});
+    void StopCoroutine(const SequenceHandle& handle);
+    void StopCoroutine(const void* sequenceKey);
+    void StopCoroutine(const std::string& name);
+    void StopAllCoroutines();
+    size_t RunningCoroutines() const;
+
+    // Lifecycle hooks, in the order the frame loop calls them.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class Node;
+    friend class Scene;
+
+    Node* m_node = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_enabledCalled = false;  // OnEnable delivered and OnDisable not yet
+    bool m_destroyed = false;
+    std::unique_ptr<SequenceRunner> m_sequences;
+};
+
+}  // namespace platform

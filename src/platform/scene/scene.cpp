@@ -1,0 +1,194 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Scene::Scene(const FrameTime* time) : m_time(time) {}
+
+Scene::~Scene() {
+    while (!m_roots.empty()) DestroyImmediate(m_roots.back().get());
+}
+
+Node* Scene::CreateNode(std::string name, Node* parent) {
+    auto node = std::make_unique<Node>(this, std::move(name));
+    Node* raw = node.get();
+    if (parent) {
+        raw->m_parent = parent;
+        parent->m_children.push_back(std::move(node));
+    } else {
+        m_roots.push_back(std::move(node));
+    }
+    return raw;
+}
+
+Node* Scene::FindRoot(std::string_view name) const {
+    for (const auto& r : m_roots)
+        if (r->Name() == name && !r->IsDestroyed()) return r.get();
+    return nullptr;
+}
+
+Node* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    Node* root = FindRoot(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    return root->Find(path.substr(slash + 1));
+}
+
+void Scene::Register(Component* c) { m_behaviours.push_back(c); }
+
+void Scene::OnComponentActivated(Component* c) {
+    if (c->m_destroyed) return;
+    if (!c->m_awoken) {
+        c->m_awoken = true;
+        c->Awake();
+        // Awake may have destroyed or hidden it.
+        if (!c->IsActiveAndEnabled()) return;
+    }
+    if (!c->m_enabledCalled && c->m_enabled) {
+        c->m_enabledCalled = true;
+        c->OnEnable();
+    }
+}
+
+void Scene::OnComponentDeactivated(Component* c) {
+    // Like the engine we mirror: hiding a node ends the sequences of its components.
+    if (c->m_sequences) c->m_sequences->StopAll();
+    if (c->m_enabledCalled) {
+        c->m_enabledCalled = false;
+        c->OnDisable();
+    }
+}
+
+void Scene::MarkDestroyed(Node* node) {
+    if (node->m_destroyed) return;
+    node->m_destroyed = true;
+    for (auto& c : node->m_components) {
+        if (c->m_destroyed) continue;
+        if (c->m_enabledCalled) OnComponentDeactivated(c.get());
+        if (c->m_sequences) c->m_sequences->StopAll();
+        c->m_destroyed = true;
+    }
+    for (auto& child : node->m_children) MarkDestroyed(child.get());
+}
+
+void Scene::Destroy(Node* node) {
+    if (!node || node->m_scene != this) return;
+    MarkDestroyed(node);
+    m_pendingDestroy = true;
+    if (!m_stepping) RemoveDestroyed();
+}
+
+void Scene::ReleaseComponent(Component* c) {
+    if (c->m_awoken) c->OnDestroy();
+    auto it = std::find(m_behaviours.begin(), m_behaviours.end(), c);
+    if (it != m_behaviours.end()) *it = nullptr;
+}
+
+namespace {
+void ReleaseSubtree(Scene* scene, Node* node, void (*release)(Scene*, Component*)) {
+    for (auto& child : node->Components()) release(scene, child.get());
+    for (size_t i = 0; i < node->ChildCount(); ++i) ReleaseSubtree(scene, node->Child(i), release);
+}
+}  // namespace
+
+void Scene::DestroyImmediate(Node* node) {
+    if (!node) return;
+    MarkDestroyed(node);
+    ReleaseSubtree(this, node, [](Scene* s, Component* c) { s->ReleaseComponent(c); });
+    std::unique_ptr<Node> owned = node->DetachFromParent();
+    owned.reset();
+}
+
+std::unique_ptr<Node> Scene::TakeRoot(Node* node) {
+    for (auto it = m_roots.begin(); it != m_roots.end(); ++it) {
+        if (it->get() == node) {
+            std::unique_ptr<Node> self = std::move(*it);
+            m_roots.erase(it);
+            return self;
+        }
+    }
+    return nullptr;
+}
+
+void Scene::AddRoot(std::unique_ptr<Node> node) {
+    node->m_parent = nullptr;
+    m_roots.push_back(std::move(node));
+}
+
+void Scene::RemoveDestroyed() {
+    if (!m_pendingDestroy) return;
+    m_pendingDestroy = false;
+    // Destroyed components on living nodes.
+    std::vector<Node*> stack;
+    for (auto& r : m_roots) stack.push_back(r.get());
+    std::vector<Node*> deadNodes;
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->m_destroyed) {
+            deadNodes.push_back(n);
+            continue;
+        }
+        auto& comps = n->m_components;
+        for (auto it = comps.begin(); it != comps.end();) {
+            if ((*it)->m_destroyed) {
+                ReleaseComponent(it->get());
+                it = comps.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& c : n->m_children) stack.push_back(c.get());
+    }
+    for (Node* n : deadNodes) {
+        ReleaseSubtree(this, n, [](Scene* s, Component* c) { s->ReleaseComponent(c); });
+        std::unique_ptr<Node> owned = n->DetachFromParent();
+        owned.reset();
+    }
+    m_behaviours.erase(std::remove(m_behaviours.begin(), m_behaviours.end(), nullptr), m_behaviours.end());
+}
+
+void Scene::Step() {
+    m_stepping = true;
+    for (size_t i = 0; i < m_behaviours.size(); ++i) {
+        Component* c = m_behaviours[i];
+        if (c && !c->m_started && c->IsActiveAndEnabled()) {
+            c->m_started = true;
+            c->Start();
+        }
+    }
+    const size_t count = m_behaviours.size();
+    for (size_t i = 0; i < count && i < m_behaviours.size(); ++i) {
+        Component* c = m_behaviours[i];
+        if (c && c->m_started && c->IsActiveAndEnabled()) c->Update();
+    }
+    for (size_t i = 0; i < m_behaviours.size(); ++i) {
+        Component* c = m_behaviours[i];
+        if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(false);
+    }
+    for (size_t i = 0; i < count && i < m_behaviours.size(); ++i) {
+        Component* c = m_behaviours[i];
+        if (c && c->m_started && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+    for (size_t i = 0; i < m_behaviours.size(); ++i) {
+        Component* c = m_behaviours[i];
+        if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(true);
+    }
+    m_stepping = false;
+    RemoveDestroyed();
+}
+
+void Scene::BroadcastApplicationQuit() {
+    std::vector<Component*> snapshot(m_behaviours.begin(), m_behaviours.end());
+    for (Component* c : snapshot)
+        if (c && !c->m_destroyed) c->OnApplicationQuit();
+}
+
+void Scene::BroadcastApplicationFocus(bool hasFocus) {
+    std::vector<Component*> snapshot(m_behaviours.begin(), m_behaviours.end());
+    for (Component* c : snapshot)
+        if (c && !c->m_destroyed) c->OnApplicationFocus(hasFocus);
+}
+
+}  // namespace platform

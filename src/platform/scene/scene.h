@@ -1,0 +1,66 @@
+// The scene: root nodes and the frame loop over their components. One frame:
+// Start for new components, Update, sequences, LateUpdate, end-of-frame
+// sequences, then destruction of what was destroyed during the frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frame_time.h"
+#include "platform/scene/node.h"
+
+namespace platform {
+
+class Scene {
+public:
+    explicit Scene(const FrameTime* time);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const FrameTime& Time() const { return *m_time; }
+
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    // Marks the node (and its subtree) destroyed; it is removed at the end of the frame.
+    void Destroy(Node* node);
+    // Removes the node at once (outside the frame loop, e.g. in teardown).
+    void DestroyImmediate(Node* node);
+
+    size_t RootCount() const { return m_roots.size(); }
+    Node* Root(size_t i) const { return i < m_roots.size() ? m_roots[i].get() : nullptr; }
+    Node* FindRoot(std::string_view name) const;
+    // "Root/Child/..." from the scene root.
+    Node* Find(std::string_view path) const;
+
+    template <typename T>
+    T* FindComponent(bool includeInactive = true) const {
+        for (const auto& root : m_roots)
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+
+    void Step();
+    void BroadcastApplicationQuit();
+    void BroadcastApplicationFocus(bool hasFocus);
+
+private:
+    friend class Node;
+    friend class Component;
+    void Register(Component* c);
+    void OnComponentActivated(Component* c);
+    void OnComponentDeactivated(Component* c);
+    void MarkDestroyed(Node* node);
+    void RemoveDestroyed();
+    void ReleaseComponent(Component* c);
+    std::unique_ptr<Node> TakeRoot(Node* node);
+    void AddRoot(std::unique_ptr<Node> node);
+
+    const FrameTime* m_time;
+    std::vector<std::unique_ptr<Node>> m_roots;
+    std::vector<Component*> m_behaviours;  // creation order; null = removed
+    bool m_pendingDestroy = false;
+    bool m_stepping = false;
+};
+
+}  // namespace platform
