@@ -2,12 +2,119 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "app/console.h"
+#include "app/game_host.h"
+#include "app/save_store.h"
+#include "platform/kv/key_value_store.h"
+#include "platform/log.h"
+
 namespace app {
-int RunCli(int argc, char** argv) {
-    CLI::App cli{"Isleworks"};
-    cli.require_subcommand(1);
-    cli.add_subcommand("play", "Play the game");
-    CLI11_PARSE(cli, argc, argv);
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnStopSignal(int) { g_stop = 1; }
+
+struct CommonFlags {
+    std::string save;
+    std::string data;
+    uint64_t seed = 1;
+    int64_t clock = -1;
+
+    void AddTo(CLI::App* cmd, bool withSeed) {
+        cmd->add_option("--save", save, "Save file (default: $XDG_DATA_HOME/isleworks/save.db)");
+        cmd->add_option("--data", data, "Asset directory (default: next to the executable)");
+        if (withSeed) {
+            cmd->add_option("--seed", seed, "Seed of the random source");
+            cmd->add_option("--clock", clock, "Start the wall clock at this Unix second; it then follows the frames")
+                ->check(CLI::NonNegativeNumber);
+        }
+    }
+    GameOptions Options() const {
+        GameOptions o;
+        o.savePath = save;
+        o.dataDir = data;
+        o.seed = seed;
+        if (clock >= 0) o.clockUnixSeconds = clock;
+        return o;
+    }
+};
+
+int RunPlay(const CommonFlags& flags, double seconds) {
+    std::cerr << "No game window yet: running the headless game in real time. Ctrl+C quits and saves.\n";
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    GameHost host(flags.Options());
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto next = start;
+    const auto step = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(GameHost::kFixedDelta));
+    while (!g_stop) {
+        host.StepFrame();
+        next += step;
+        std::this_thread::sleep_until(next);
+        if (seconds > 0 && std::chrono::duration<double>(clock::now() - start).count() >= seconds) break;
+    }
+    host.Quit();
     return 0;
 }
+
+int RunConsole(const CommonFlags& flags) {
+    platform::Log::SetEchoToStderr(false);
+    GameHost host(flags.Options());
+    Console console(host);
+    return console.Run(std::cin, std::cout);
+}
+
+int RunSaveDump(const CommonFlags& flags) {
+    platform::Log::SetEchoToStderr(true);
+    const std::string path = flags.save.empty() ? DefaultSaveFile() : flags.save;
+    auto store = OpenSaveStore(path, 0);
+    if (!store) return 1;
+    for (const auto& e : store->Dump())
+        std::cout << e.key << '\t' << platform::KvTypeName(e.type) << '\t' << platform::KvValueText(e) << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+    CLI::App cli{"Isleworks: an idle island-construction game"};
+    cli.require_subcommand(1);
+
+    CommonFlags playFlags;
+    double playSeconds = 0;
+    auto* play = cli.add_subcommand("play", "Play the game");
+    playFlags.AddTo(play, true);
+    play->add_option("--seconds", playSeconds, "Quit after this many real seconds (0: run until Ctrl+C)");
+
+    CommonFlags consoleFlags;
+    auto* console = cli.add_subcommand("console", "The headless game driven by text commands on stdin");
+    consoleFlags.AddTo(console, true);
+
+    auto* sim = cli.add_subcommand("sim", "Simulate play headless");
+    auto* save = cli.add_subcommand("save", "Inspect the save");
+    save->require_subcommand(1);
+    CommonFlags saveFlags;
+    auto* dump = save->add_subcommand("dump", "Every key, its type and value, sorted by key, tab-separated");
+    saveFlags.AddTo(dump, false);
+    auto* data = cli.add_subcommand("data", "Check the data tables");
+    auto* screenshot = cli.add_subcommand("screenshot", "Render one frame to a PNG file");
+
+    CLI11_PARSE(cli, argc, argv);
+
+    if (play->parsed()) return RunPlay(playFlags, playSeconds);
+    if (console->parsed()) return RunConsole(consoleFlags);
+    if (dump->parsed()) return RunSaveDump(saveFlags);
+    if (sim->parsed() || data->parsed() || screenshot->parsed()) {
+        std::cerr << "This command is not available in this build yet.\n";
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace app

@@ -1,0 +1,159 @@
+#include "app/console.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "core/state/battle_mgr.h"
+#include "core/state/game_state_mgr.h"
+#include "core/state/launch.h"
+#include "economy/currency_mgr.h"
+#include "economy/island_mgr.h"
+#include "platform/kv/key_value_store.h"
+#include "platform/number_text.h"
+
+namespace app {
+namespace {
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+nlohmann::json EntryJson(const platform::KvEntry& e) {
+    nlohmann::json j = {{"key", e.key}, {"type", platform::KvTypeName(e.type)}};
+    switch (e.type) {
+        case platform::KvType::Int: j["value"] = std::get<int>(e.value); break;
+        case platform::KvType::Float: j["value"] = std::get<float>(e.value); break;
+        case platform::KvType::String: j["value"] = std::get<std::string>(e.value); break;
+    }
+    return j;
+}
+
+}  // namespace
+
+int64_t ArgInt(const Console::Args& args, size_t index, const char* what) {
+    int64_t v = 0;
+    if (index >= args.size() || !platform::ParseInt64(args[index], v))
+        throw ConsoleError{std::string("expected ") + what + " as a whole number"};
+    return v;
+}
+
+double ArgDouble(const Console::Args& args, size_t index, const char* what) {
+    double v = 0;
+    if (index >= args.size() || !platform::ParseDouble(args[index], v))
+        throw ConsoleError{std::string("expected ") + what + " as a number"};
+    return v;
+}
+
+const std::string& ArgString(const Console::Args& args, size_t index, const char* what) {
+    if (index >= args.size()) throw ConsoleError{std::string("expected ") + what};
+    return args[index];
+}
+
+Console::Console(GameHost& host) : m_host(host) { RegisterCoreCommands(); }
+
+void Console::Register(const std::string& name, const std::string& usage, Handler handler) {
+    m_commands[name] = Command{usage, std::move(handler)};
+}
+
+nlohmann::json Console::StateJson() const {
+    using namespace game;
+    nlohmann::json j;
+    j["state"] = EnumName(GameStateMgr::Instance().curState);
+    j["battleState"] = EnumName(BattleMgr::Instance().state);
+    j["leftTime"] = Launch::Exists() ? Launch::Instance().LeftTime() : 0;
+    j["curIslandID"] = IslandMgr::Instance().CurIslandID();
+    j["resetNumber"] = IslandMgr::Instance().ResetNumber();
+    j["gold"] = CurrencyMgr::Instance().Gold();
+    j["diamond"] = CurrencyMgr::Instance().Diamond();
+    j["part"] = CurrencyMgr::Instance().Part();
+    j["perSecondIncome"] = IslandMgr::Instance().PerSecondIncome();
+    j["frame"] = m_host.Engine().Time().frameCount;
+    j["time"] = m_host.Engine().Time().time;
+    return j;
+}
+
+void Console::RegisterCoreCommands() {
+    Register("help", "help: list the commands", [this](const Args&) {
+        nlohmann::json j = nlohmann::json::array();
+        for (const auto& [name, cmd] : m_commands) j.push_back(cmd.usage);
+        return j.dump();
+    });
+    auto clock = [this] {
+        const auto& t = m_host.Engine().Time();
+        return nlohmann::json{{"frame", t.frameCount}, {"time", t.time}}.dump();
+    };
+    Register("frames", "frames N: run N frames at the fixed step", [this, clock](const Args& a) {
+        const int64_t n = ArgInt(a, 1, "a frame count");
+        if (n < 0) throw ConsoleError{"the frame count must not be negative"};
+        m_host.StepFrames(n);
+        return clock();
+    });
+    Register("seconds", "seconds S: advance game time by S seconds at the fixed step", [this, clock](const Args& a) {
+        const double s = ArgDouble(a, 1, "seconds");
+        if (s < 0 || s > 1e7) throw ConsoleError{"seconds must be between 0 and 10000000"};
+        m_host.StepSeconds(s);
+        return clock();
+    });
+    Register("state", "state: the game's state as one JSON object", [this](const Args&) { return StateJson().dump(); });
+    Register("kv", "kv get KEY | kv dump: read the save store", [this](const Args& a) {
+        const std::string& sub = ArgString(a, 1, "get or dump");
+        auto& store = m_host.Engine().Store();
+        if (sub == "dump") {
+            nlohmann::json j = nlohmann::json::array();
+            for (const auto& e : store.Dump()) j.push_back(EntryJson(e));
+            return j.dump();
+        }
+        if (sub == "get") {
+            const std::string& key = ArgString(a, 2, "a key");
+            for (const auto& e : store.Dump())
+                if (e.key == key) return EntryJson(e).dump();
+            return nlohmann::json{{"key", key}, {"missing", true}}.dump();
+        }
+        throw ConsoleError{"kv takes get KEY or dump"};
+    });
+    Register("focus", "focus lost|gained: the application loses or regains the focus", [this](const Args& a) {
+        const std::string& sub = ArgString(a, 1, "lost or gained");
+        if (sub != "lost" && sub != "gained") throw ConsoleError{"focus takes lost or gained"};
+        m_host.SetFocus(sub == "gained");
+        return nlohmann::json{{"focus", sub}}.dump();
+    });
+    Register("quit", "quit: save, flush and exit", [this](const Args&) {
+        m_host.Quit();
+        m_quit = true;
+        return nlohmann::json{{"quit", true}}.dump();
+    });
+}
+
+std::string Console::Execute(const std::string& line) {
+    const Args words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') return {};
+    auto it = m_commands.find(words[0]);
+    if (it == m_commands.end()) return "error: unknown command '" + words[0] + "' (try help)";
+    try {
+        return it->second.handler(words);
+    } catch (const ConsoleError& e) {
+        return "error: " + e.message + " (usage: " + it->second.usage + ")";
+    }
+}
+
+int Console::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!m_quit && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string answer = Execute(line);
+        if (answer.empty()) continue;
+        out << answer << '\n' << std::flush;
+    }
+    if (!m_quit) {
+        m_host.Quit();
+        m_quit = true;
+    }
+    return 0;
+}
+
+}  // namespace app

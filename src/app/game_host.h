@@ -1,0 +1,49 @@
+// Owns one running game: the engine with its save store, wall clock and seed,
+// the first scene with Launch on it, and fixed-step frame stepping. Used by
+// the console, the simulator, the real-time headless player and tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace app {
+
+struct GameOptions {
+    std::string savePath;          // empty: the default save location
+    bool memorySave = false;       // keep the save in memory only (tests)
+    uint64_t seed = 1;
+    std::optional<int64_t> clockUnixSeconds;  // fixed start time: the wall clock then follows the frames
+    std::string dataDir;           // empty: the asset root next to the executable
+    std::string logFile;           // empty: "isleworks.log" next to the save (none with memorySave)
+};
+
+class GameHost {
+public:
+    static constexpr float kFixedDelta = 1.0f / 60.0f;
+
+    explicit GameHost(const GameOptions& options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    platform::Engine& Engine() { return *m_engine; }
+    const std::string& SavePath() const { return m_savePath; }
+
+    void StepFrame(float delta = kFixedDelta);
+    void StepFrames(int64_t count);
+    // Advances game time by whole fixed steps: ceil(seconds / step) frames.
+    void StepSeconds(double seconds);
+    void SetFocus(bool hasFocus);
+    // The application-quit path: save handlers, then a flush of the store.
+    void Quit();
+
+private:
+    std::unique_ptr<platform::Engine> m_engine;
+    std::string m_savePath;
+};
+
+}  // namespace app

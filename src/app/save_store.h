@@ -1,0 +1,15 @@
+// Opens the save store for a path; falls back to memory when the save cannot be opened.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/kv/key_value_store.h"
+
+namespace app {
+
+std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds);
+std::string DefaultSaveFile();
+
+}  // namespace app

@@ -1,0 +1,13 @@
+// The fifteen upgrades of the current island.
+#pragma once
+
+#include "core/framework/singleton.h"
+
+namespace game {
+
+class UpgradeMgr : public Singleton<UpgradeMgr> {
+public:
+    void Init() {}
+};
+
+}  // namespace game

@@ -1,0 +1,14 @@
+// Mission slots and their progress.
+#pragma once
+
+#include "core/framework/singleton.h"
+
+namespace game {
+
+class MissionMgr : public Singleton<MissionMgr> {
+public:
+    void InitList() {}
+    void InitMsg() {}
+};
+
+}  // namespace game
