@@ -1,0 +1,467 @@
+#include "platform/kv/sqlite_key_value_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "platform/kv/save_path.h"
+#include "platform/log.h"
+
+namespace platform {
+namespace {
+
+// The value column has no declared type, so SQLite keeps exactly the storage
+// class that was bound; the CHECK keeps `type` and the value's class in step.
+constexpr const char* kCreateSchema = R"sql(
+CREATE TABLE entries (
+    key   TEXT PRIMARY KEY NOT NULL,
+    type  TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),
+    value CHECK ((type = 'int' AND typeof(value) = 'integer')
+              OR (type = 'float' AND typeof(value) IN ('real', 'null'))
+              OR (type = 'string' AND typeof(value) = 'text'))
+) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kUpsert =
+    "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+// Trouble with the disk or the lock rather than with the file's contents: such
+// a file is left where it is.
+bool IsEnvironmentError(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_FULL:
+        case SQLITE_AUTH:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Runs a one-row query and reads its first column.
+int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
+    Statement q;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &q.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(q.stmt);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    out = sqlite3_column_int64(q.stmt, 0);
+    return SQLITE_OK;
+}
+
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    Statement q;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &q.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(q.stmt);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    const unsigned char* text = sqlite3_column_text(q.stmt, 0);
+    out.assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(q.stmt, 0)));
+    return SQLITE_OK;
+}
+
+const char* StorageClassName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "integer";
+        case SQLITE_FLOAT: return "real";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "blob";
+        default: return "null";
+    }
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// "<path>.corrupt-<seconds>", or with ".2", ".3"... when that name is taken:
+// an earlier quarantined copy is never overwritten.
+std::string AsideName(const std::string& path, int64_t nowUnixSeconds) {
+    std::string base = fmt::format("{}.corrupt-{}", path, nowUnixSeconds);
+    std::string name = base;
+    for (int n = 2; Exists(name) || Exists(name + "-wal"); ++n) name = fmt::format("{}.{}", base, n);
+    return name;
+}
+
+// The journal files travel with the file so the copy stays complete and the
+// new save cannot pick up a stale journal.
+bool MoveAside(const std::string& path, const std::string& aside, std::string& error) {
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    for (const char* sidecar : {"-wal", "-journal"}) {
+        std::string from = path + sidecar;
+        if (Exists(from)) std::rename(from.c_str(), (aside + sidecar).c_str());
+    }
+    ::unlink((path + "-shm").c_str());
+    return true;
+}
+
+}  // namespace
+
+struct SqliteKeyValueStore::Attempt {
+    enum class Outcome { Ok, NotASave, CannotOpen };
+    Outcome outcome = Outcome::CannotOpen;
+    std::string reason;
+    std::unique_ptr<SqliteKeyValueStore> store;
+};
+
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string& path, int64_t nowUnixSeconds) {
+    using Outcome = Attempt::Outcome;
+    try {
+        std::string error;
+        if (!CreateSaveDirectory(path, error)) {
+            Log::Error(fmt::format("Cannot create the save file {}: {}", path, error));
+            return nullptr;
+        }
+        Attempt first = TryOpen(path);
+        if (first.outcome == Outcome::Ok) return std::move(first.store);
+        if (first.outcome == Outcome::CannotOpen) {
+            Log::Error(fmt::format("Cannot open the save file {}: {}", path, first.reason));
+            return nullptr;
+        }
+        std::string aside = AsideName(path, nowUnixSeconds);
+        if (!MoveAside(path, aside, error)) {
+            Log::Error(fmt::format("The save file {} is not a readable save ({}) and cannot be moved to {}: {}; "
+                                   "it is left untouched",
+                                   path, first.reason, aside, error));
+            return nullptr;
+        }
+        Attempt fresh = TryOpen(path);
+        if (fresh.outcome != Outcome::Ok) {
+            Log::Error(fmt::format("The save file {} is not a readable save ({}); moved it to {}, "
+                                   "but cannot create a new save: {}",
+                                   path, first.reason, aside, fresh.reason));
+            return nullptr;
+        }
+        Log::Error(fmt::format("The save file {} is not a readable save ({}); moved it to {} and started a new save",
+                               path, first.reason, aside));
+        return std::move(fresh.store);
+    } catch (const std::exception& e) {
+        Log::Error(fmt::format("Cannot open the save file {}: {}", path, e.what()));
+        return nullptr;
+    }
+}
+
+SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& path) {
+    using Outcome = Attempt::Outcome;
+    sqlite3* db = nullptr;
+    auto fail = [&db](Outcome outcome, std::string reason) {
+        sqlite3_close_v2(db);
+        return Attempt{outcome, std::move(reason), nullptr};
+    };
+    auto sqlFail = [&](int rc) {
+        return fail(IsEnvironmentError(rc) ? Outcome::CannotOpen : Outcome::NotASave, sqlite3_errmsg(db));
+    };
+
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(Outcome::CannotOpen, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    // SQLite quietly falls back to read-only when the file is write-protected.
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(Outcome::CannotOpen, "the file is read-only");
+
+    int64_t applicationId = 0, version = 0, objects = 0;
+    if ((rc = QueryInt(db, "PRAGMA application_id", applicationId)) != SQLITE_OK) return sqlFail(rc);
+    if ((rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK) return sqlFail(rc);
+    if ((rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) return sqlFail(rc);
+
+    const bool fresh = applicationId == 0 && version == 0 && objects == 0;
+    if (!fresh) {
+        if (applicationId != kApplicationId) return fail(Outcome::NotASave, "it is another program's database");
+        if (version > kSchemaVersion)
+            return fail(Outcome::NotASave,
+                        fmt::format("it was written by a newer version of the game: schema version {}, "
+                                    "this build reads up to {}",
+                                    version, kSchemaVersion));
+        if (version < 1) return fail(Outcome::NotASave, fmt::format("unknown schema version {}", version));
+        std::string check;
+        if ((rc = QueryText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return sqlFail(rc);
+        if (check != "ok") return fail(Outcome::NotASave, "the database is damaged: " + check);
+    }
+
+    std::string mode;
+    if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return sqlFail(rc);
+    if (mode != "wal") Log::Warning(fmt::format("The save file {} uses journal mode {}, not wal", path, mode));
+    if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(Outcome::CannotOpen, sqlite3_errmsg(db));
+
+    if (fresh) {
+        // One transaction: a kill during creation leaves an empty file, which is again a new save.
+        std::string create = fmt::format("BEGIN; {} PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT;",
+                                         kCreateSchema, kApplicationId, kSchemaVersion);
+        if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+            std::string reason = sqlite3_errmsg(db);
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return fail(Outcome::CannotOpen, reason);
+        }
+    }
+
+    SlotMap slots;
+    std::string reason;
+    bool notASave = false;
+    if (!LoadEntries(db, slots, reason, notASave))
+        return fail(notASave ? Outcome::NotASave : Outcome::CannotOpen, reason);
+
+    std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(path, db, std::move(slots)));
+    if (!store->PrepareStatements(reason)) return Attempt{Outcome::CannotOpen, reason, nullptr};
+    return Attempt{Outcome::Ok, {}, std::move(store)};
+}
+
+bool SqliteKeyValueStore::LoadEntries(sqlite3* db, SlotMap& slots, std::string& reason, bool& notASave) {
+    Statement q;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries", -1, &q.stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
+        auto text = [&q](int column) {
+            const unsigned char* t = sqlite3_column_text(q.stmt, column);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "",
+                               static_cast<size_t>(sqlite3_column_bytes(q.stmt, column)));
+        };
+        notASave = true;
+        if (sqlite3_column_type(q.stmt, 0) != SQLITE_TEXT || sqlite3_column_type(q.stmt, 1) != SQLITE_TEXT) {
+            reason = "an entry has a key or type that is not text";
+            return false;
+        }
+        std::string key = text(0);
+        std::string type = text(1);
+        int valueClass = sqlite3_column_type(q.stmt, 2);
+        Slot slot;
+        slot.live = true;
+        if (type == "int" && valueClass == SQLITE_INTEGER) {
+            int64_t v = sqlite3_column_int64(q.stmt, 2);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                reason = fmt::format("entry \"{}\" holds {}, out of the int range", key, v);
+                return false;
+            }
+            slot.type = KvType::Int;
+            slot.value = static_cast<int>(v);
+        } else if (type == "float" && (valueClass == SQLITE_FLOAT || valueClass == SQLITE_NULL)) {
+            // SQLite stores NaN as NULL.
+            double v = valueClass == SQLITE_NULL ? std::nan("") : sqlite3_column_double(q.stmt, 2);
+            if (std::isfinite(v) && std::fabs(v) > FLT_MAX) v = std::copysign(HUGE_VAL, v);
+            slot.type = KvType::Float;
+            slot.value = static_cast<float>(v);
+        } else if (type == "string" && valueClass == SQLITE_TEXT) {
+            slot.type = KvType::String;
+            slot.value = text(2);
+        } else {
+            reason = fmt::format("entry \"{}\" has type \"{}\" but a {} value", key, type, StorageClassName(valueClass));
+            return false;
+        }
+        notASave = false;
+        slots.emplace_hint(slots.end(), std::move(key), std::move(slot));
+    }
+    if (rc == SQLITE_DONE) return true;
+    notASave = !IsEnvironmentError(rc);
+    reason = sqlite3_errmsg(db);
+    return false;
+}
+
+SqliteKeyValueStore::SqliteKeyValueStore(std::string path, sqlite3* db, SlotMap slots)
+    : m_path(std::move(path)), m_db(db), m_slots(std::move(slots)) {}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+    EndFrame();
+    for (sqlite3_stmt* s : {m_begin, m_commit, m_rollback, m_upsert, m_delete, m_deleteAll}) sqlite3_finalize(s);
+    // Closing the last connection also checkpoints the journal into the file.
+    sqlite3_close_v2(m_db);
+}
+
+bool SqliteKeyValueStore::PrepareStatements(std::string& error) {
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&m_begin, "BEGIN"},
+        {&m_commit, "COMMIT"},
+        {&m_rollback, "ROLLBACK"},
+        {&m_upsert, kUpsert},
+        {&m_delete, "DELETE FROM entries WHERE key = ?1"},
+        {&m_deleteAll, "DELETE FROM entries"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(m_db);
+            return false;
+        }
+    }
+    return true;
+}
+
+SqliteKeyValueStore::Slot& SqliteKeyValueStore::Touch(const std::string& key) {
+    auto it = m_slots.try_emplace(key).first;
+    if (!it->second.dirty) {
+        it->second.dirty = true;
+        m_dirty.push_back(it);
+    }
+    return it->second;
+}
+
+const SqliteKeyValueStore::Slot* SqliteKeyValueStore::Find(const std::string& key) const {
+    auto it = m_slots.find(key);
+    return it != m_slots.end() && it->second.live ? &it->second : nullptr;
+}
+
+void SqliteKeyValueStore::SetInt(const std::string& key, int value) {
+    Slot& slot = Touch(key);
+    slot.type = KvType::Int;
+    slot.value = value;
+    slot.live = true;
+}
+
+int SqliteKeyValueStore::GetInt(const std::string& key, int defaultValue) const {
+    const Slot* slot = Find(key);
+    return slot && slot->type == KvType::Int ? std::get<int>(slot->value) : defaultValue;
+}
+
+void SqliteKeyValueStore::SetFloat(const std::string& key, float value) {
+    Slot& slot = Touch(key);
+    slot.type = KvType::Float;
+    slot.value = value;
+    slot.live = true;
+}
+
+float SqliteKeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
+    const Slot* slot = Find(key);
+    return slot && slot->type == KvType::Float ? std::get<float>(slot->value) : defaultValue;
+}
+
+void SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) {
+    Slot& slot = Touch(key);
+    slot.type = KvType::String;
+    // Reuse the old string's buffer: the same keys are written frame after frame.
+    if (auto* text = std::get_if<std::string>(&slot.value))
+        *text = value;
+    else
+        slot.value = value;
+    slot.live = true;
+}
+
+std::string SqliteKeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const Slot* slot = Find(key);
+    return slot && slot->type == KvType::String ? std::get<std::string>(slot->value) : defaultValue;
+}
+
+bool SqliteKeyValueStore::HasKey(const std::string& key) const { return Find(key) != nullptr; }
+
+void SqliteKeyValueStore::DeleteKey(const std::string& key) {
+    auto it = m_slots.find(key);
+    if (it == m_slots.end() || !it->second.live) return;
+    Slot& slot = Touch(key);
+    slot.live = false;
+    slot.value = 0;
+}
+
+void SqliteKeyValueStore::DeleteAll() {
+    m_slots.clear();
+    m_dirty.clear();
+    m_clearAll = true;
+}
+
+bool SqliteKeyValueStore::Commit(std::string& error) {
+    auto run = [this, &error](sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) error = sqlite3_errmsg(m_db);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    };
+    auto abandon = [this]() {
+        if (!sqlite3_get_autocommit(m_db)) {
+            sqlite3_step(m_rollback);
+            sqlite3_reset(m_rollback);
+        }
+        return false;
+    };
+
+    if (!run(m_begin)) return abandon();
+    if (m_clearAll && !run(m_deleteAll)) return abandon();
+    for (SlotMap::iterator it : m_dirty) {
+        const std::string& key = it->first;
+        const Slot& slot = it->second;
+        sqlite3_stmt* stmt = slot.live ? m_upsert : m_delete;
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (slot.live) {
+            sqlite3_bind_text(stmt, 2, KvTypeName(slot.type), -1, SQLITE_STATIC);
+            switch (slot.type) {
+                case KvType::Int: sqlite3_bind_int(stmt, 3, std::get<int>(slot.value)); break;
+                case KvType::Float: {
+                    float v = std::get<float>(slot.value);
+                    if (std::isnan(v))
+                        sqlite3_bind_null(stmt, 3);
+                    else
+                        sqlite3_bind_double(stmt, 3, v);
+                    break;
+                }
+                case KvType::String: {
+                    const std::string& text = std::get<std::string>(slot.value);
+                    sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                    break;
+                }
+            }
+        }
+        if (!run(stmt)) return abandon();
+    }
+    if (!run(m_commit)) return abandon();
+    return true;
+}
+
+void SqliteKeyValueStore::EndFrame() {
+    if (!m_clearAll && m_dirty.empty()) return;
+    std::string error;
+    if (!Commit(error)) {
+        // The frame's changes stay pending and are retried with the next frame.
+        if (!m_writeFailing) Log::Error(fmt::format("Cannot write the save file {}: {}", m_path, error));
+        m_writeFailing = true;
+        return;
+    }
+    if (m_writeFailing) Log::Info(fmt::format("The save file {} is written again", m_path));
+    m_writeFailing = false;
+    for (SlotMap::iterator it : m_dirty) {
+        if (it->second.live)
+            it->second.dirty = false;
+        else
+            m_slots.erase(it);
+    }
+    m_dirty.clear();
+    m_clearAll = false;
+}
+
+void SqliteKeyValueStore::Flush() {
+    EndFrame();
+    // In WAL mode with synchronous=NORMAL a checkpoint syncs the journal, copies
+    // it into the file and syncs the file: the durable point.
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc == SQLITE_BUSY)
+        Log::Warning(fmt::format("The save file {} is in use by another reader; its journal is checkpointed later", m_path));
+    else if (rc != SQLITE_OK)
+        Log::Error(fmt::format("Cannot flush the save file {}: {}", m_path, sqlite3_errmsg(m_db)));
+}
+
+std::vector<KvEntry> SqliteKeyValueStore::Dump() const {
+    std::vector<KvEntry> out;
+    out.reserve(m_slots.size());
+    for (const auto& [key, slot] : m_slots)
+        if (slot.live) out.push_back(KvEntry{key, slot.type, slot.value});
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// The key-value store on disk: one SQLite file (format in docs/save-format.md).
+// Reads come from memory; each frame's writes are committed in one transaction at
+// EndFrame(), so a killed process loses at most that frame and never breaks the file.
+// Open() never throws; a file that is not a readable save is moved aside first.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/kv/key_value_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class SqliteKeyValueStore final : public KeyValueStore {
+public:
+    static constexpr int kSchemaVersion = 1;           // PRAGMA user_version
+    static constexpr int32_t kApplicationId = 0x49534C57;  // PRAGMA application_id, "ISLW"
+
+    // Opens or creates the save at `path`, creating its directory (mode 0700).
+    // A file that is not a readable save goes to "<path>.corrupt-<nowUnixSeconds>"
+    // (one error line names both) and a new save starts. Returns null, after an
+    // error line, when no save can be opened or created there.
+    static std::unique_ptr<SqliteKeyValueStore> Open(const std::string& path, int64_t nowUnixSeconds);
+
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    void SetInt(const std::string& key, int value) override;
+    int GetInt(const std::string& key, int defaultValue) const override;
+    void SetFloat(const std::string& key, float value) override;
+    float GetFloat(const std::string& key, float defaultValue) const override;
+    void SetString(const std::string& key, const std::string& value) override;
+    std::string GetString(const std::string& key, const std::string& defaultValue) const override;
+    bool HasKey(const std::string& key) const override;
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+
+    // Commits the frame's changes in one transaction; nothing to do when none.
+    void EndFrame() override;
+    // Commits, then checkpoints the journal into the file with a full sync.
+    void Flush() override;
+    std::vector<KvEntry> Dump() const override;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    // A loaded or pending value; `live` false marks a delete not yet committed.
+    struct Slot {
+        KvType type = KvType::Int;
+        std::variant<int, float, std::string> value;
+        bool live = false;
+        bool dirty = false;
+    };
+    using SlotMap = std::map<std::string, Slot>;
+    struct Attempt;
+
+    SqliteKeyValueStore(std::string path, sqlite3* db, SlotMap slots);
+    static Attempt TryOpen(const std::string& path);
+    static bool LoadEntries(sqlite3* db, SlotMap& slots, std::string& reason, bool& notASave);
+    bool PrepareStatements(std::string& error);
+    Slot& Touch(const std::string& key);
+    const Slot* Find(const std::string& key) const;
+    bool Commit(std::string& error);
+
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_rollback = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_deleteAll = nullptr;
+
+    SlotMap m_slots;
+    std::vector<SlotMap::iterator> m_dirty;  // each changed slot once
+    bool m_clearAll = false;                 // DeleteAll() since the last commit
+    bool m_writeFailing = false;             // log a failing disk once, not every frame
+};
+
+}  // namespace platform
