@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -73,7 +74,15 @@ int RunConsole(const CommonFlags& flags) {
 int RunSaveDump(const CommonFlags& flags) {
     platform::Log::SetEchoToStderr(true);
     const std::string path = flags.save.empty() ? DefaultSaveFile() : flags.save;
-    auto store = OpenSaveStore(path, 0);
+    // Dumping must not create an empty save where there was none.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::cerr << "No save at " << path << "\n";
+        return 1;
+    }
+    auto store = OpenSaveStore(path, std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count());
     if (!store) return 1;
     for (const auto& e : store->Dump())
         std::cout << e.key << '\t' << platform::KvTypeName(e.type) << '\t' << platform::KvValueText(e) << '\n';

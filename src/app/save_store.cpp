@@ -1,21 +1,22 @@
 #include "app/save_store.h"
 
-#include <cstdlib>
-
 #include "platform/kv/memory_key_value_store.h"
+#include "platform/kv/save_path.h"
+#include "platform/kv/sqlite_key_value_store.h"
 #include "platform/log.h"
 
 namespace app {
 
-std::string DefaultSaveFile() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/isleworks/save.db";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/.local/share/isleworks/save.db";
-}
+std::string DefaultSaveFile() { return platform::DefaultSavePath(); }
 
-std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t /*nowUnixSeconds*/) {
-    platform::Log::Warning("Save store not available yet; keeping the save in memory (" + path + ")");
+std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds) {
+    if (path.empty()) {
+        platform::Log::Error("No save location is known (set XDG_DATA_HOME or HOME, or pass --save); "
+                             "this run keeps its save in memory");
+        return std::make_unique<platform::MemoryKeyValueStore>();
+    }
+    if (auto store = platform::SqliteKeyValueStore::Open(path, nowUnixSeconds)) return store;
+    platform::Log::Error("The save " + path + " cannot be opened; this run keeps its save in memory");
     return std::make_unique<platform::MemoryKeyValueStore>();
 }
 

@@ -1,0 +1,105 @@
+// Drives the real executable's console through a pipe, as QA scripts do.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    std::vector<std::string> lines;
+    int exitCode;
+};
+
+class ConsoleProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("isleworks-console-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        save = (dir / "save.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult Run(const std::string& args, const std::string& input) {
+        const fs::path in = dir / "in.txt";
+        std::ofstream(in) << input;
+        const std::string cmd = std::string(ISLEWORKS_EXE) + " " + args + " < " + in.string() + " 2>" +
+                                (dir / "err.txt").string();
+        RunResult r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        char buf[65536];
+        std::string out;
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        const int status = ::pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(out);
+        for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+        return r;
+    }
+    std::string Console(const std::string& extra = "") {
+        return "console --save " + save + " --seed 7 --clock 1700000000 " + extra;
+    }
+
+    fs::path dir;
+    std::string save;
+};
+
+TEST_F(ConsoleProcessTest, ReachesMainWithinTheFirstFramesAndReportsState) {
+    RunResult r = Run(Console(), "frames 30\nstate\nquit\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 3u);
+    const auto state = nlohmann::json::parse(r.lines[1]);
+    EXPECT_EQ(state["state"], "Main");
+    EXPECT_EQ(state["battleState"], "Game");
+    EXPECT_EQ(state["leftTime"], 180);
+    EXPECT_EQ(state["curIslandID"], 1);
+    EXPECT_EQ(state["resetNumber"], 0);
+    for (const char* field : {"gold", "diamond", "part", "perSecondIncome"}) EXPECT_TRUE(state.contains(field)) << field;
+}
+
+TEST_F(ConsoleProcessTest, BadCommandsAnswerAnErrorLineAndTheConsoleGoesOn) {
+    RunResult r = Run(Console(), "bogus\nframes\nframes -1\nseconds abc\nkv\nfocus sideways\n\n# comment\nstate\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 7u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(r.lines[i].rfind("error: ", 0), 0u) << r.lines[i];
+    EXPECT_NO_THROW(nlohmann::json::parse(r.lines[6]));
+}
+
+TEST_F(ConsoleProcessTest, EndOfInputQuitsAndTheSaveSurvivesForTheNextRun) {
+    RunResult first = Run(Console(), "frames 30\nseconds 5.5\n");
+    ASSERT_EQ(first.exitCode, 0);
+    RunResult dump = Run("save dump --save " + save, "");
+    ASSERT_EQ(dump.exitCode, 0);
+    bool sawLeftTime = false;
+    for (const auto& l : dump.lines)
+        if (l.rfind("LeftTime\tint\t", 0) == 0) {
+            sawLeftTime = true;
+            EXPECT_EQ(l, "LeftTime\tint\t175");
+        }
+    EXPECT_TRUE(sawLeftTime);
+
+    RunResult second = Run(Console(), "frames 30\nkv get LeftTime\nstate\nquit\n");
+    ASSERT_EQ(second.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(second.lines[1])["value"], 175);
+    EXPECT_EQ(nlohmann::json::parse(second.lines[2])["leftTime"], 175);
+}
+
+TEST_F(ConsoleProcessTest, AGarbageSaveIsMovedAsideAndTheGameStarts) {
+    std::ofstream(save) << "this is not a save";
+    RunResult r = Run(Console(), "frames 30\nstate\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.lines[1])["state"], "Main");
+    EXPECT_TRUE(fs::exists(save + ".corrupt-1700000000"));
+}
+
+}  // namespace
