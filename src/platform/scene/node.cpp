@@ -1,7 +1,11 @@
 #include "platform/scene/node.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/math/rotation.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -79,10 +83,13 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     return nullptr;
 }
 
-void Node::SetParent(Node* parent) {
+void Node::SetParent(Node* parent, bool worldPositionStays) {
     if (parent == m_parent) return;
     if (parent && parent->IsDescendantOf(this)) return;  // would make a cycle
+    if (parent && parent->m_scene != m_scene) return;
     const bool was = ActiveInHierarchy();
+    const glm::mat4 oldWorld = LocalToWorldMatrix();
+    const glm::quat oldRotation = Rotation();
     std::unique_ptr<Node> self = DetachFromParent();
     if (!self) return;
     if (parent) {
@@ -91,6 +98,15 @@ void Node::SetParent(Node* parent) {
     } else {
         m_scene->AddRoot(std::move(self));
     }
+    if (worldPositionStays) {
+        // New local = inverse(new parent world) * old world, split back into T, R, S.
+        const glm::mat4 local = parent ? parent->WorldToLocalMatrix() * oldWorld : oldWorld;
+        m_localPosition = glm::vec3(local[3]);
+        m_localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * oldRotation) : oldRotation;
+        const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(m_localRotation)) * glm::mat3(local);
+        m_localScale = glm::vec3(unrotated[0][0], unrotated[1][1], unrotated[2][2]);
+    }
+    MarkWorldDirty();
     PropagateActive(was);
 }
 
@@ -117,6 +133,13 @@ void Node::SetAsLastSibling() {
     SetSiblingIndex(static_cast<int>(list.size()) - 1);
 }
 
+Component* Node::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    Component* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+}
+
 void Node::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_node = this;
@@ -136,6 +159,172 @@ std::string Node::Path() const {
     std::string path = m_name;
     for (const Node* n = m_parent; n; n = n->m_parent) path = n->m_name + "/" + path;
     return path;
+}
+
+// --- transform
+
+void Node::MarkWorldDirty() {
+    if (m_worldDirty) return;
+    m_worldDirty = true;
+    m_inverseDirty = true;
+    for (auto& child : m_children) child->MarkWorldDirty();
+}
+
+void Node::RefreshWorld() const {
+    if (!m_worldDirty) return;
+    glm::mat4 local = glm::mat4_cast(m_localRotation);
+    local[0] *= m_localScale.x;
+    local[1] *= m_localScale.y;
+    local[2] *= m_localScale.z;
+    local[3] = glm::vec4(m_localPosition, 1.f);
+    if (m_parent) {
+        m_parent->RefreshWorld();
+        m_localToWorld = m_parent->m_localToWorld * local;
+        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+    } else {
+        m_localToWorld = local;
+        m_worldRotation = m_localRotation;
+    }
+    m_worldDirty = false;
+    m_inverseDirty = true;
+}
+
+void Node::SetLocalPosition(const glm::vec3& position) {
+    m_localPosition = position;
+    MarkWorldDirty();
+}
+
+glm::vec3 Node::Position() const {
+    RefreshWorld();
+    return glm::vec3(m_localToWorld[3]);
+}
+
+void Node::SetPosition(const glm::vec3& position) {
+    m_localPosition = m_parent ? glm::vec3(m_parent->WorldToLocalMatrix() * glm::vec4(position, 1.f)) : position;
+    MarkWorldDirty();
+}
+
+void Node::SetLocalRotation(const glm::quat& rotation) {
+    m_localRotation = glm::normalize(rotation);
+    MarkWorldDirty();
+}
+
+glm::quat Node::Rotation() const {
+    RefreshWorld();
+    return m_worldRotation;
+}
+
+void Node::SetRotation(const glm::quat& rotation) {
+    m_localRotation =
+        glm::normalize(m_parent ? glm::inverse(m_parent->Rotation()) * rotation : rotation);
+    MarkWorldDirty();
+}
+
+glm::vec3 Node::LocalEulerAngles() const { return math::QuatToEuler(m_localRotation); }
+void Node::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::EulerToQuat(degrees)); }
+glm::vec3 Node::EulerAngles() const { return math::QuatToEuler(Rotation()); }
+void Node::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::EulerToQuat(degrees)); }
+
+void Node::SetLocalScale(const glm::vec3& scale) {
+    m_localScale = scale;
+    MarkWorldDirty();
+}
+
+glm::vec3 Node::LossyScale() const {
+    RefreshWorld();
+    const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(m_worldRotation)) * glm::mat3(m_localToWorld);
+    return {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
+}
+
+void Node::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+    m_localPosition = position;
+    m_localRotation = glm::normalize(rotation);
+    MarkWorldDirty();
+}
+
+void Node::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+const glm::mat4& Node::LocalToWorldMatrix() const {
+    RefreshWorld();
+    return m_localToWorld;
+}
+
+const glm::mat4& Node::WorldToLocalMatrix() const {
+    RefreshWorld();
+    if (m_inverseDirty) {
+        if (std::fabs(glm::determinant(glm::mat3(m_localToWorld))) > 1e-18f) {
+            m_worldToLocal = glm::inverse(m_localToWorld);
+        } else {
+            // A zero scale has no inverse; undo position and rotation only, so no NaN spreads.
+            m_worldToLocal = glm::mat4_cast(glm::inverse(m_worldRotation));
+            m_worldToLocal = glm::translate(m_worldToLocal, -glm::vec3(m_localToWorld[3]));
+        }
+        m_inverseDirty = false;
+    }
+    return m_worldToLocal;
+}
+
+glm::vec3 Node::TransformPoint(const glm::vec3& point) const {
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(point, 1.f));
+}
+
+glm::vec3 Node::InverseTransformPoint(const glm::vec3& point) const {
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(point, 1.f));
+}
+
+glm::vec3 Node::TransformDirection(const glm::vec3& direction) const { return Rotation() * direction; }
+
+glm::vec3 Node::InverseTransformDirection(const glm::vec3& direction) const {
+    return glm::inverse(Rotation()) * direction;
+}
+
+glm::vec3 Node::TransformVector(const glm::vec3& vector) const {
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(vector, 0.f));
+}
+
+glm::vec3 Node::InverseTransformVector(const glm::vec3& vector) const {
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(vector, 0.f));
+}
+
+glm::vec3 Node::Forward() const { return Rotation() * math::kForward; }
+glm::vec3 Node::Up() const { return Rotation() * math::kUp; }
+glm::vec3 Node::Right() const { return Rotation() * math::kRight; }
+
+void Node::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
+    const glm::vec3 dir = worldTarget - Position();
+    if (glm::dot(dir, dir) < 1e-12f) return;  // no direction to face: keep the rotation
+    SetRotation(math::LookRotation(dir, worldUp));
+}
+
+void Node::LookAt(const Node& target, const glm::vec3& worldUp) { LookAt(target.Position(), worldUp); }
+
+void Node::Rotate(const glm::vec3& eulerDegrees, bool worldSpace) {
+    const glm::quat r = math::EulerToQuat(eulerDegrees);
+    if (worldSpace)
+        SetRotation(r * Rotation());
+    else
+        SetLocalRotation(m_localRotation * r);
+}
+
+void Node::Rotate(const glm::vec3& axis, float degrees, bool worldSpace) {
+    const glm::quat r = math::AngleAxis(degrees, axis);
+    if (worldSpace)
+        SetRotation(r * Rotation());
+    else
+        SetLocalRotation(m_localRotation * r);
+}
+
+void Node::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    const glm::quat r = math::AngleAxis(degrees, axis);
+    SetPosition(point + r * (Position() - point));
+    SetRotation(r * Rotation());
+}
+
+void Node::Translate(const glm::vec3& offset, bool worldSpace) {
+    SetPosition(Position() + (worldSpace ? offset : TransformDirection(offset)));
 }
 
 }  // namespace platform

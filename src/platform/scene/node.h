@@ -1,8 +1,12 @@
-// A named scene node: ordered children, an active flag, and components.
+// A named scene node: ordered children, an active flag, components and a
+// transform (local position, rotation, scale; world values derived and cached).
 // Nodes are owned by their parent (roots by the scene); destroy them through
-// Scene::Destroy, which takes effect at the end of the frame.
+// Scene::Destroy, which takes effect at the end of the frame. Axis and Euler
+// conventions: docs/ARCHITECTURE.md, "Coordinates and rotations".
 #pragma once
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +38,9 @@ public:
     Node* Find(std::string_view path) const;
     Node* FindChild(std::string_view name) const;
     // Moves this node under `parent` (null: to the scene root), appended last.
-    void SetParent(Node* parent);
+    // worldPositionStays keeps the world placement (local values change);
+    // false keeps the local values (the world placement follows the new parent).
+    void SetParent(Node* parent, bool worldPositionStays = true);
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -49,7 +55,57 @@ public:
     void SetLayer(int layer) { m_layer = layer; }
     bool IsDestroyed() const { return m_destroyed; }
 
+    // --- transform (positions in parent space / world space; rotations as
+    // quaternions or Euler degrees, read back in [0,360))
+    const glm::vec3& LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(const glm::vec3& position);
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& position);
+    const glm::quat& LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(const glm::quat& rotation);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& rotation);
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+    const glm::vec3& LocalScale() const { return m_localScale; }
+    void SetLocalScale(const glm::vec3& scale);
+    void SetLocalScale(float uniform) { SetLocalScale(glm::vec3(uniform)); }
+    // World scale, exact without rotated non-uniform scaling above (then approximate).
+    glm::vec3 LossyScale() const;
+    void SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
+    void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
+
+    const glm::mat4& LocalToWorldMatrix() const;
+    const glm::mat4& WorldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& point) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& point) const;
+    // Directions turn with the rotation only; vectors also take the scale.
+    glm::vec3 TransformDirection(const glm::vec3& direction) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& direction) const;
+    glm::vec3 TransformVector(const glm::vec3& vector) const;
+    glm::vec3 InverseTransformVector(const glm::vec3& vector) const;
+    glm::vec3 Forward() const;
+    glm::vec3 Up() const;
+    glm::vec3 Right() const;
+
+    // Turns the node so Forward() points at `worldTarget`, its up as near `worldUp` as possible.
+    void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0.f, 1.f, 0.f));
+    void LookAt(const Node& target, const glm::vec3& worldUp = glm::vec3(0.f, 1.f, 0.f));
+    // Applies Euler degrees on top of the current rotation: about the node's own
+    // axes (worldSpace false) or about the world axes.
+    void Rotate(const glm::vec3& eulerDegrees, bool worldSpace = false);
+    void Rotate(const glm::vec3& axis, float degrees, bool worldSpace = false);
+    // Turns position and rotation about the world line through `point` along `axis`.
+    void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    // Turns the rotation only about a world axis (the node stays where it is).
+    void RotateAround(const glm::vec3& axis, float degrees) { Rotate(axis, degrees, true); }
+    void Translate(const glm::vec3& offset, bool worldSpace = false);
+
     // --- components
+    // Adds an already created component (template loaders); returns it.
+    Component* AddComponent(std::unique_ptr<Component> component);
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -100,6 +156,8 @@ private:
     void Attach(std::unique_ptr<Component> component);
     void PropagateActive(bool wasActive);
     std::unique_ptr<Node> DetachFromParent();
+    void MarkWorldDirty();
+    void RefreshWorld() const;
 
     Scene* m_scene;
     std::string m_name;
@@ -109,6 +167,17 @@ private:
     bool m_activeSelf = true;
     bool m_destroyed = false;
     int m_layer = 0;
+
+    glm::vec3 m_localPosition{0.f};
+    glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 m_localScale{1.f};
+    // World values, recomputed on read after this node or an ancestor changed.
+    // A dirty node's descendants are always dirty too, so marking stops early.
+    mutable glm::mat4 m_localToWorld{1.f};
+    mutable glm::mat4 m_worldToLocal{1.f};
+    mutable glm::quat m_worldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable bool m_worldDirty = true;
+    mutable bool m_inverseDirty = true;
 };
 
 }  // namespace platform

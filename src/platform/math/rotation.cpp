@@ -1,0 +1,122 @@
+#include "platform/math/rotation.h"
+
+#include <cmath>
+
+namespace platform::math {
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = 180.0 / kPi;
+constexpr float kTiny = 1e-12f;
+}  // namespace
+
+glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
+    const float len2 = glm::dot(axis, axis);
+    if (len2 < kTiny) return glm::quat(1.f, 0.f, 0.f, 0.f);
+    return glm::angleAxis(glm::radians(degrees), axis / std::sqrt(len2));
+}
+
+glm::quat EulerToQuat(const glm::vec3& e) {
+    return glm::normalize(AngleAxis(e.y, kUp) * AngleAxis(e.x, kRight) * AngleAxis(e.z, kForward));
+}
+
+float WrapAngle360(float degrees) {
+    double a = std::fmod(static_cast<double>(degrees), 360.0);
+    if (a < 0.0) a += 360.0;
+    // Round-off just below a full turn reads as 0, so a set of 0 never comes back as 359.99998.
+    if (a >= 360.0 - 1e-4) a = 0.0;
+    return static_cast<float>(a);
+}
+
+float DeltaAngle(float current, float target) {
+    double d = std::fmod(static_cast<double>(target) - current, 360.0);
+    if (d <= -180.0) d += 360.0;
+    if (d > 180.0) d -= 360.0;
+    return static_cast<float>(d);
+}
+
+glm::vec3 QuatToEuler(const glm::quat& rotation) {
+    // Rotation matrix R = Ry * Rx * Rz, computed in double for the gimbal test.
+    const glm::dquat q = glm::normalize(glm::dquat(rotation));
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    const double r02 = 2 * (x * z + w * y);
+    const double r10 = 2 * (x * y + w * z);
+    const double r11 = 1 - 2 * (x * x + z * z);
+    const double r12 = 2 * (y * z - w * x);
+    const double r22 = 1 - 2 * (x * x + y * y);
+    const double r00 = 1 - 2 * (y * y + z * z);
+    const double r20 = 2 * (x * z - w * y);
+    const double cosX = std::sqrt(r10 * r10 + r11 * r11);
+    double ex, ey, ez;
+    ex = std::atan2(-r12, cosX);
+    if (cosX > 1e-5) {
+        ey = std::atan2(r02, r22);
+        ez = std::atan2(r10, r11);
+    } else {
+        // Looking straight up or down: yaw and roll share one axis, put it all in yaw.
+        ez = 0.0;
+        ey = std::atan2(-r20, r00);
+    }
+    return {WrapAngle360(static_cast<float>(ex * kDeg)), WrapAngle360(static_cast<float>(ey * kDeg)),
+            WrapAngle360(static_cast<float>(ez * kDeg))};
+}
+
+glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
+    const float lf = glm::length(from), lt = glm::length(to);
+    if (lf < 1e-6f || lt < 1e-6f) return glm::quat(1.f, 0.f, 0.f, 0.f);
+    const glm::vec3 a = from / lf, b = to / lt;
+    const float d = glm::dot(a, b);
+    if (d > 1.f - 1e-6f) return glm::quat(1.f, 0.f, 0.f, 0.f);
+    if (d < -1.f + 1e-6f) {
+        // Half turn about any axis perpendicular to `a`.
+        glm::vec3 axis = glm::cross(kRight, a);
+        if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(kUp, a);
+        return glm::angleAxis(static_cast<float>(kPi), glm::normalize(axis));
+    }
+    const glm::vec3 c = glm::cross(a, b);
+    return glm::normalize(glm::quat(1.f + d, c.x, c.y, c.z));
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    const float lf = glm::length(forward);
+    if (lf < 1e-6f) return glm::quat(1.f, 0.f, 0.f, 0.f);
+    const glm::vec3 f = forward / lf;
+    glm::vec3 right = glm::cross(up, f);
+    const float lr = glm::length(right);
+    if (lr < 1e-6f) return FromToRotation(kForward, f);
+    right /= lr;
+    const glm::vec3 u = glm::cross(f, right);
+    return glm::normalize(glm::quat_cast(glm::mat3(right, u, f)));
+}
+
+float Angle(const glm::vec3& from, const glm::vec3& to) {
+    const float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+    if (denom < 1e-15f) return 0.f;
+    const float c = glm::clamp(glm::dot(from, to) / denom, -1.f, 1.f);
+    return static_cast<float>(std::acos(c) * kDeg);
+}
+
+float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& axis) {
+    const float unsignedAngle = Angle(from, to);
+    const float s = glm::dot(axis, glm::cross(from, to));
+    return s < 0.f ? -unsignedAngle : unsignedAngle;
+}
+
+glm::quat QuatLerp(const glm::quat& a, const glm::quat& b, float t) {
+    t = glm::clamp(t, 0.f, 1.f);
+    // Take the short way round.
+    const glm::quat bb = glm::dot(a, b) < 0.f ? -b : b;
+    return glm::normalize(glm::quat(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
+                                    a.z + (bb.z - a.z) * t));
+}
+
+glm::quat QuatSlerp(const glm::quat& a, const glm::quat& b, float t) {
+    return glm::normalize(glm::slerp(a, b, glm::clamp(t, 0.f, 1.f)));
+}
+
+float Angle(const glm::quat& a, const glm::quat& b) {
+    const float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
+    if (d >= 1.f - 1e-7f) return 0.f;
+    return static_cast<float>(2.0 * std::acos(glm::clamp(d, 0.f, 1.f)) * kDeg);
+}
+
+}  // namespace platform::math
