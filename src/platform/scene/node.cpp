@@ -170,8 +170,7 @@ void Node::MarkWorldDirty() {
     for (auto& child : m_children) child->MarkWorldDirty();
 }
 
-void Node::RefreshWorld() const {
-    if (!m_worldDirty) return;
+void Node::RecomputeWorld() const {
     glm::mat4 local = glm::mat4_cast(m_localRotation);
     local[0] *= m_localScale.x;
     local[1] *= m_localScale.y;

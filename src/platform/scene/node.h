@@ -157,7 +157,10 @@ private:
     void PropagateActive(bool wasActive);
     std::unique_ptr<Node> DetachFromParent();
     void MarkWorldDirty();
-    void RefreshWorld() const;
+    void RefreshWorld() const {
+        if (m_worldDirty) RecomputeWorld();
+    }
+    void RecomputeWorld() const;
 
     Scene* m_scene;
     std::string m_name;
