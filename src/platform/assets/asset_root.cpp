@@ -1,0 +1,129 @@
+#include "platform/assets/asset_root.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+fs::path& OverrideRoot() {
+    static fs::path root;
+    return root;
+}
+
+#if !defined(__EMSCRIPTEN__)
+fs::path ExecutableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return exe.parent_path();
+}
+#endif
+
+fs::path FindDefaultRoot() {
+#if defined(__EMSCRIPTEN__)
+    return fs::path("/assets");  // the packaged virtual file system
+#else
+    return AssetRoot::RootForExecutableDir(ExecutableDir());
+#endif
+}
+
+// Canonical form when the dir exists (so symlinked roots compare right), else lexical.
+fs::path Normalised(const fs::path& p) {
+    std::error_code ec;
+    fs::path c = fs::weakly_canonical(p, ec);
+    if (ec) return p.lexically_normal();
+    return c;
+}
+
+bool IsInside(const fs::path& root, const fs::path& candidate) {
+    const fs::path rel = candidate.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+std::string WithExtension(std::string_view name, std::string_view extension) {
+    std::string file(name);
+    if (!extension.empty()) {
+        if (extension.front() != '.') file.push_back('.');
+        file.append(extension);
+    }
+    return file;
+}
+
+}  // namespace
+
+fs::path AssetRoot::DefaultRoot() {
+    static const fs::path root = FindDefaultRoot();
+    return root;
+}
+
+fs::path AssetRoot::RootForExecutableDir(const fs::path& exeDir) {
+    std::error_code ec;
+    if (!exeDir.empty()) {
+        fs::path installed = exeDir.parent_path() / "share" / "isleworks" / "assets";
+        if (fs::is_directory(installed, ec)) return installed;
+    }
+#ifdef ISLEWORKS_SOURCE_ASSETS
+    fs::path source(ISLEWORKS_SOURCE_ASSETS);
+    if (fs::is_directory(source, ec)) return source;
+#endif
+    return fs::absolute("assets", ec);
+}
+
+fs::path AssetRoot::Root() { return OverrideRoot().empty() ? DefaultRoot() : OverrideRoot(); }
+
+void AssetRoot::SetOverride(const fs::path& dir) {
+    if (dir.empty()) {
+        OverrideRoot().clear();
+        return;
+    }
+    std::error_code ec;
+    fs::path absolute = fs::absolute(dir, ec);
+    OverrideRoot() = ec ? dir : absolute.lexically_normal();
+}
+
+bool AssetRoot::HasOverride() { return !OverrideRoot().empty(); }
+
+std::string AssetRoot::RefusalReason(std::string_view name) {
+    if (name.empty()) return "empty name";
+    if (name.find('\0') != std::string_view::npos) return "contains a NUL character";
+    if (name.find('\\') != std::string_view::npos) return "contains a backslash";
+    if (name.find("..") != std::string_view::npos) return "contains \"..\"";
+    if (name.front() == '/' || fs::path(std::string(name)).is_absolute()) return "is an absolute path";
+    return {};
+}
+
+std::optional<fs::path> AssetRoot::Resolve(std::string_view resourceName, std::string_view extension) {
+    const std::string file = WithExtension(resourceName, extension);
+    std::string why = RefusalReason(file);
+    if (why.empty()) {
+        const fs::path root = Normalised(Root());
+        const fs::path candidate = root / file;
+        // Follows symlinks of the existing part, so a link pointing out is caught.
+        if (IsInside(root, Normalised(candidate))) return candidate;
+        why = "resolves outside the asset root";
+    }
+    std::string shown;
+    for (char c : file) shown.push_back(c == '\0' ? '?' : c);
+    Log::Error("Refused resource name \"" + shown + "\": " + why);
+    return std::nullopt;
+}
+
+std::optional<std::string> AssetRoot::ReadText(std::string_view resourceName, std::string_view extension) {
+    std::optional<fs::path> path = Resolve(resourceName, extension);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec)) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+}  // namespace platform
