@@ -233,7 +233,8 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& pat
 bool SqliteKeyValueStore::LoadEntries(sqlite3* db, SlotMap& slots, std::string& reason, bool& notASave) {
     Statement q;
     int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries", -1, &q.stmt, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(q.stmt)) != SQLITE_ROW) break;
         auto text = [&q](int column) {
             const unsigned char* t = sqlite3_column_text(q.stmt, column);
             return std::string(t ? reinterpret_cast<const char*>(t) : "",
