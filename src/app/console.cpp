@@ -13,6 +13,11 @@
 #include "platform/number_text.h"
 
 namespace app {
+
+void RegisterEconomyCommands(Console& console);
+nlohmann::json IslandsJson();
+nlohmann::json UpgradesJson();
+
 namespace {
 
 std::vector<std::string> SplitWords(const std::string& line) {
@@ -54,7 +59,10 @@ const std::string& ArgString(const Console::Args& args, size_t index, const char
     return args[index];
 }
 
-Console::Console(GameHost& host) : m_host(host) { RegisterCoreCommands(); }
+Console::Console(GameHost& host) : m_host(host) {
+    RegisterCoreCommands();
+    RegisterEconomyCommands(*this);
+}
 
 void Console::Register(const std::string& name, const std::string& usage, Handler handler) {
     m_commands[name] = Command{usage, std::move(handler)};
@@ -72,6 +80,8 @@ nlohmann::json Console::StateJson() const {
     j["diamond"] = CurrencyMgr::Instance().Diamond();
     j["part"] = CurrencyMgr::Instance().Part();
     j["perSecondIncome"] = IslandMgr::Instance().PerSecondIncome();
+    j["islands"] = IslandsJson();
+    j["upgrades"] = UpgradesJson();
     j["frame"] = m_host.Engine().Time().frameCount;
     j["time"] = m_host.Engine().Time().time;
     return j;

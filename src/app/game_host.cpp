@@ -31,10 +31,12 @@ GameHost::GameHost(const GameOptions& options) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(logFile).parent_path(), ec);
         platform::Log::SetFile(logFile);
+        m_analyticsFile = (std::filesystem::path(m_savePath).parent_path() / "analytics.jsonl").string();
         config.store = OpenSaveStore(m_savePath, nowSeconds);
     }
     m_engine = std::make_unique<platform::Engine>(std::move(config));
     platform::Engine::SetCurrent(m_engine.get());
+    if (!m_analyticsFile.empty()) m_engine->Analytics().SetFile(m_analyticsFile);
 
     // The first scene: one node carrying Launch, which builds everything else.
     platform::Node* node = m_engine->GetScene().CreateNode("Launch");

@@ -44,6 +44,7 @@ public:
 private:
     std::unique_ptr<platform::Engine> m_engine;
     std::string m_savePath;
+    std::string m_analyticsFile;
 };
 
 }  // namespace app

@@ -1,24 +1,53 @@
-// The current island, the reset count and the income per second.
+// The world: the current island of five, the completed cycles, each island's
+// phase progress, and the income per second that the rest of the game uses
+// as the measure of the player's earning power.
 #pragma once
 
+#include <map>
+#include <memory>
+
+#include "core/bus/msg_args.h"
 #include "core/framework/singleton.h"
+#include "economy/island_info.h"
 
 namespace game {
 
 class IslandMgr : public Singleton<IslandMgr> {
 public:
-    void Init() {}
-    void RefreshIslandIncome() {}
-    int CurIslandID() const { return m_curIslandID; }
+    static constexpr int MaxIslandNumber = 5;
+
+    void Init();
+    void InitMsg();
+    IslandInfo* GetCurIslandInfo() const;
+    IslandInfo* GetIslandInfo(int islandID) const;
+    void RefreshIslandIncome();
+    void NextWorld();
+    bool World1Complete() const { return m_islandID + m_resetNumber > 1; }
+    // CurIslandID + 5 x ResetNumber: 1, 2, ... without end.
+    int WorldNumber() const { return m_islandID + MaxIslandNumber * m_resetNumber; }
+    bool IsCurBuildComplete() const;
+
+    int CurIslandID() const { return m_islandID; }
+    void SetCurIslandID(int value);
     int ResetNumber() const { return m_resetNumber; }
+    void SetResetNumber(int value);
+    bool FirstGame() const { return m_firstGame; }
+    void SetFirstGame(bool value);
     double PerSecondIncome() const { return m_perSecondIncome; }
-    // Whether the Build phase of the current island is complete.
-    bool IsCurBuildComplete() const { return false; }
+
+    void OnChangePhaseCanUpgrade(const MsgArgs& args);
+    void OnChangePhaseComplete(const MsgArgs& args);
+    void OnUpgradeInfoChange(const MsgArgs& args);
+
+    std::map<int, std::unique_ptr<IslandInfo>> islandInfoDic;
 
 private:
-    int m_curIslandID = 1;
+    void ReportOpenBuildPhase(UpgradePhase phase);
+
+    int m_islandID = 1;
     int m_resetNumber = 0;
-    double m_perSecondIncome = 0;
+    bool m_firstGame = true;
+    double m_perSecondIncome = 100;
 };
 
 }  // namespace game

@@ -7,8 +7,14 @@ namespace game {
 
 class BoostMgr : public Singleton<BoostMgr> {
 public:
+    static constexpr float SpeedBoostMul = 2.0f;
+
     void Init() {}
     void Update() {}
+    // The income multiplier: 1 while no boost runs.
+    float GetTotalMul() const { return 1.0f; }
+    bool SpeedBoostOpen() const { return false; }
+    bool AircraftOpen() const { return false; }
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@ class MissionMgr : public Singleton<MissionMgr> {
 public:
     void InitList() {}
     void InitMsg() {}
+    // The world-cycle reset of progress.
+    void ResetAll() {}
 };
 
 }  // namespace game

@@ -14,7 +14,8 @@ Engine::Engine(EngineConfig config)
     : m_scene(std::make_unique<Scene>(&m_time)),
       m_store(config.store ? std::move(config.store) : std::make_unique<MemoryKeyValueStore>()),
       m_wallClock(config.wallClock ? std::move(config.wallClock) : std::make_unique<SystemWallClock>()),
-      m_random(config.seed) {
+      m_random(config.seed),
+      m_ads(config.ads ? std::move(config.ads) : std::make_unique<HeadlessAdService>()) {
     m_wallStartMillis = m_wallClock->NowUnixMillis();
 }
 
@@ -44,6 +45,7 @@ void Engine::Step(float unscaledDelta) {
         manual->SetUnixMillis(m_wallStartMillis + static_cast<int64_t>(m_time.unscaledTime * 1000.0 + 0.5));
     m_scene->Step();
     if (onEndFrame) onEndFrame();
+    m_ads->Tick();
     m_store->EndFrame();
 }
 

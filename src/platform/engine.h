@@ -12,6 +12,8 @@
 #include "platform/process_settings.h"
 #include "platform/random.h"
 #include "platform/scene/scene.h"
+#include "platform/services/ad_service.h"
+#include "platform/services/analytics_service.h"
 #include "platform/wall_clock.h"
 
 namespace platform {
@@ -19,6 +21,7 @@ namespace platform {
 struct EngineConfig {
     std::unique_ptr<KeyValueStore> store;  // null: an in-memory store
     std::unique_ptr<WallClock> wallClock;  // null: the system clock
+    std::unique_ptr<AdService> ads;        // null: the headless ad service
     uint64_t seed = 1;
 };
 
@@ -49,6 +52,8 @@ public:
     WallClock& Clock() { return *m_wallClock; }
     Random& Rng() { return m_random; }
     ProcessSettings& Settings() { return m_settings; }
+    AdService& Ads() { return *m_ads; }
+    AnalyticsService& Analytics() { return m_analytics; }
 
     // Runs after each frame's scene step (backends hook rendering or input capture here).
     std::function<void()> onEndFrame;
@@ -60,6 +65,8 @@ private:
     std::unique_ptr<WallClock> m_wallClock;
     Random m_random;
     ProcessSettings m_settings;
+    std::unique_ptr<AdService> m_ads;
+    AnalyticsService m_analytics;
     int64_t m_wallStartMillis = 0;
     bool m_hasFocus = true;
     bool m_quit = false;

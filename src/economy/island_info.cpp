@@ -1,0 +1,57 @@
+#include "economy/island_info.h"
+
+#include "economy/upgrade_mgr.h"
+
+namespace game {
+
+IslandInfo::IslandInfo(int islandID) : IslandID(islandID) {
+    for (int p = 0; p <= 4; ++p) {
+        const auto phase = static_cast<UpgradePhase>(p);
+        progressDic[phase] = std::make_unique<BuildProgress>(islandID, phase);
+    }
+}
+
+BuildProgress* IslandInfo::Progress(UpgradePhase phase) const {
+    auto it = progressDic.find(phase);
+    return it == progressDic.end() ? nullptr : it->second.get();
+}
+
+void IslandInfo::Reset() {
+    for (auto& [phase, progress] : progressDic) progress->Reset();
+}
+
+double IslandInfo::GetPerSecondIncome() const {
+    const UpgradeInfoGroup* group = UpgradeMgr::Instance().GetGroup(IslandID);
+    if (!group) return 0;
+    auto profit = [group](UpgradeType t) {
+        const UpgradeInfo* info = group->Get(t);
+        return info ? info->GetProfit() : 0.f;
+    };
+    auto income = [group](UpgradeType t) {
+        const UpgradeInfo* info = group->Get(t);
+        return info ? info->GetIncome() : 0.0;
+    };
+    auto complete = [this](UpgradePhase p) { return Progress(p)->IsComplete(); };
+    // Trip time of a truck in float, as the game computes it.
+    auto tripTime = [&](float distance, UpgradeType speed) { return distance / (profit(speed) / 20.f); };
+
+    double r = 0;
+    if (!complete(UpgradePhase::Sand))
+        r += (income(UpgradeType::SandTruckIncome) * profit(UpgradeType::SandTruckNumber)) /
+             tripTime(20.f, UpgradeType::SandTruckSpeed);
+    if (!complete(UpgradePhase::Grass))
+        r += (income(UpgradeType::GrassTruckIncome) * profit(UpgradeType::GrassTruckNumber)) /
+             tripTime(10.f, UpgradeType::GrassTruckSpeed);
+    if (!complete(UpgradePhase::SetGrass))
+        r += income(UpgradeType::GrassWorkerIncome) * profit(UpgradeType::GrassWorkerCapacity) *
+             profit(UpgradeType::GrassWorkerNumber) / 20;
+    if (!complete(UpgradePhase::Brick))
+        r += (income(UpgradeType::BrickTruckIncome) * profit(UpgradeType::BrickTruckNumber)) /
+             tripTime(10.f, UpgradeType::BrickTruckSpeed);
+    if (!complete(UpgradePhase::Build))
+        r += income(UpgradeType::BuildWorkerIncome) * profit(UpgradeType::BuildWorkerCapacity) *
+             profit(UpgradeType::BuildWorkerNumber) / 20;
+    return r;
+}
+
+}  // namespace game
