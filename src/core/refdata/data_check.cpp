@@ -127,6 +127,7 @@ public:
     }
 
     void CheckTextIds() {
+        if (RefLanguage::cacheMap.empty()) return;  // the missing file is reported already
         auto check = [this](const std::string& table, int line, std::string_view column, const std::string& id) {
             if (id.empty() || RefLanguage::cacheMap.Contains(id)) return;
             Add(table, line,

@@ -100,7 +100,9 @@ std::string AssetRoot::RefusalReason(std::string_view name) {
 
 std::optional<fs::path> AssetRoot::Resolve(std::string_view resourceName, std::string_view extension) {
     const std::string file = WithExtension(resourceName, extension);
-    std::string why = RefusalReason(file);
+    std::string why = RefusalReason(resourceName);
+    if (why.empty() && extension.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        why = "bad extension";
     if (why.empty()) {
         const fs::path root = Normalised(Root());
         const fs::path candidate = root / file;
