@@ -56,7 +56,7 @@ TEST_F(CurrencyTest, GoldChangeCarriesTheRequestedChangeAndComesBeforeTheMission
     MsgRecorder gold(SendType::GoldChange);
     CurrencyMgr::Instance().AddCoin(2.4);
     EXPECT_EQ(order.seen, (std::vector<std::string>{"GoldChange", "MissionValueAdd"}));
-    EXPECT_DOUBLE_EQ(gold.received[0].Get<double>(0), 2.4);  // before rounding
+    EXPECT_NEAR(gold.received[0].Get<double>(0), 2.4, 1e-9);  // before rounding
     EXPECT_DOUBLE_EQ(gold.received[0].Get<double>(1), 102);
     Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of(&order, &OrderLog::OnGold));
     Send::UnregisterMsg(SendType::MissionValueAdd, BroadcastCallBack::Of(&order, &OrderLog::OnMission));

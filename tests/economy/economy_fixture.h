@@ -5,6 +5,7 @@
 
 #include "core/bus/send.h"
 #include "core/refdata/d2_table_mgr.h"
+#include "core/save/local_save.h"
 #include "core/refdata/ref_upgrade.h"
 #include "core/refdata/ref_upgrade_lv_cost.h"
 #include "economy/currency_mgr.h"
@@ -36,6 +37,16 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
+        LoadTables();
+    }
+
+    // A restart of the game on the same save: managers and tables start anew.
+    void Restart() {
+        SingletonRegistry::ResetAll();
+        LoadTables();
+    }
+
+    void LoadTables() {
         D2TableMgr::LoadByTable(RefUpgrade::cacheMap, D2TableMgr::LoadTableByText("upgrade", UpgradeTable(), 2, 3));
         D2TableMgr::LoadByTable(RefUpgradeLvCost::cacheMap,
                                 D2TableMgr::LoadTableByText("upgradelvcost", LvCostTable(), 2, 3));

@@ -35,9 +35,8 @@ TEST_F(IslandMgrTest, AFreshInstallStartsOnIslandOneWithOnlySandOpenAndReportsOn
     EXPECT_EQ(LocalSave::GetInt("FirstGame", -1), 0);
 
     // The second start reports nothing.
-    SingletonRegistry::ResetAll();
+    Restart();
     engine->Analytics().Clear();
-    EconomyTest::SetUp();
     InitEconomy();
     EXPECT_TRUE(OpenBuildPhaseEvents().empty());
 }
@@ -121,8 +120,7 @@ TEST_F(IslandMgrTest, TheWorldCyclesFromIslandFiveBackToOne) {
 TEST_F(IslandMgrTest, ASavedIslandOutsideOneToFiveFallsBackToOneWithAnError) {
     for (int bad : {0, 6, -3}) {
         SCOPED_TRACE(bad);
-        SingletonRegistry::ResetAll();
-        EconomyTest::SetUp();
+        Restart();
         LocalSave::SetInt("IslandID", bad);
         InitEconomy();
         EXPECT_EQ(IslandMgr::Instance().CurIslandID(), 1);

@@ -204,8 +204,8 @@ TEST_F(UpgradeInfoTest, ResetBringsTheWholeIslandBackToLevelZero) {
 
 TEST_F(UpgradeInfoTest, LevelsSurviveARestart) {
     Upgrade(UpgradeType::GrassTruckIncome, 2).SetLevel(7);
-    SingletonRegistry::ResetAll();
-    SetUp();
+    Restart();
+    InitEconomy();
     EXPECT_EQ(Upgrade(UpgradeType::GrassTruckIncome, 2).Level(), 7);
 }
 
