@@ -140,6 +140,12 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
     return raw;
 }
 
+Component* Node::GetComponent(std::type_index type) const {
+    for (const auto& c : m_components)
+        if (!c->m_destroyed && std::type_index(typeid(*c)) == type) return c.get();
+    return nullptr;
+}
+
 void Node::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_node = this;

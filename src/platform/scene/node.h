@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -119,6 +120,14 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyed) return t;
         return nullptr;
     }
+    // Live components (not destroyed) of type T on this node, in order.
+    template <typename T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyed) out.push_back(t);
+    }
+    // First live component whose dynamic type is exactly `type`.
+    Component* GetComponent(std::type_index type) const;
     template <typename T>
     T* GetOrAddComponent() {
         if (T* t = GetComponent<T>()) return t;
