@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -22,19 +23,35 @@ namespace {
 
 // The value column has no declared type, so SQLite keeps exactly the storage
 // class that was bound; the CHECK keeps `type` and the value's class in step.
+// No IN lists: SQLite would build a temporary index for them on every write.
 constexpr const char* kCreateSchema = R"sql(
 CREATE TABLE entries (
     key   TEXT PRIMARY KEY NOT NULL,
-    type  TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),
+    type  TEXT NOT NULL,
     value CHECK ((type = 'int' AND typeof(value) = 'integer')
-              OR (type = 'float' AND typeof(value) IN ('real', 'null'))
+              OR (type = 'float' AND (typeof(value) = 'real' OR value IS NULL))
               OR (type = 'string' AND typeof(value) = 'text'))
 ) WITHOUT ROWID;
 )sql";
 
-constexpr const char* kUpsert =
-    "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+// Larger pages than the 4 KiB default: a frame that changes many keys touches
+// fewer pages, while one that changes a few still writes little.
+constexpr int kPageSize = 8192;
+
+std::string UpsertSql(int rows) {
+    std::string sql = "INSERT INTO entries (key, type, value) VALUES ";
+    for (int i = 0; i < rows; ++i) sql += i == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
+    return sql + " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+}
+
+// Same value in the same type: -0.0 differs from 0.0, and NaN always counts as changed.
+template <typename T>
+bool SameValue(const std::variant<int, float, std::string>& stored, const T& value) {
+    const T* old = std::get_if<T>(&stored);
+    if (!old) return false;
+    if constexpr (std::is_same_v<T, float>) return std::memcmp(old, &value, sizeof(float)) == 0 && !std::isnan(value);
+    else return *old == value;
+}
 
 // Trouble with the disk or the lock rather than with the file's contents: such
 // a file is left where it is.
@@ -203,6 +220,12 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& pat
     }
 
     std::string mode;
+    if (fresh) {
+        // Only possible before the journal mode is set.
+        std::string pageSize = fmt::format("PRAGMA page_size = {}", kPageSize);
+        if ((rc = sqlite3_exec(db, pageSize.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return fail(Outcome::CannotOpen, sqlite3_errmsg(db));
+    }
     if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return sqlFail(rc);
     if (mode != "wal") Log::Warning(fmt::format("The save file {} uses journal mode {}, not wal", path, mode));
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
@@ -285,22 +308,24 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::string path, sqlite3* db, SlotMap 
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
     EndFrame();
-    for (sqlite3_stmt* s : {m_begin, m_commit, m_rollback, m_upsert, m_delete, m_deleteAll}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {m_begin, m_commit, m_rollback, m_delete, m_deleteAll}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : m_upserts) sqlite3_finalize(s);
     // Closing the last connection also checkpoints the journal into the file.
     sqlite3_close_v2(m_db);
 }
 
 bool SqliteKeyValueStore::PrepareStatements(std::string& error) {
-    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+    std::vector<std::pair<sqlite3_stmt**, std::string>> statements = {
         {&m_begin, "BEGIN"},
         {&m_commit, "COMMIT"},
         {&m_rollback, "ROLLBACK"},
-        {&m_upsert, kUpsert},
         {&m_delete, "DELETE FROM entries WHERE key = ?1"},
         {&m_deleteAll, "DELETE FROM entries"},
     };
+    for (size_t i = 0; i < std::size(kUpsertBatchSizes); ++i)
+        statements.emplace_back(&m_upserts[i], UpsertSql(kUpsertBatchSizes[i]));
     for (const auto& [stmt, sql] : statements) {
-        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
             error = sqlite3_errmsg(m_db);
             return false;
         }
@@ -322,24 +347,32 @@ const SqliteKeyValueStore::Slot* SqliteKeyValueStore::Find(const std::string& ke
     return it != m_slots.end() && it->second.live ? &it->second : nullptr;
 }
 
-void SqliteKeyValueStore::SetInt(const std::string& key, int value) {
-    Slot& slot = Touch(key);
-    slot.type = KvType::Int;
-    slot.value = value;
+template <typename T>
+void SqliteKeyValueStore::Set(const std::string& key, KvType type, const T& value) {
+    auto [it, inserted] = m_slots.try_emplace(key);
+    Slot& slot = it->second;
+    if (!inserted && slot.live && slot.type == type && SameValue(slot.value, value)) return;
+    if (!slot.dirty) {
+        slot.dirty = true;
+        m_dirty.push_back(it);
+    }
+    slot.type = type;
+    // Assign in place so a string keeps its buffer: the same keys are written frame after frame.
+    if (T* held = std::get_if<T>(&slot.value))
+        *held = value;
+    else
+        slot.value = value;
     slot.live = true;
 }
+
+void SqliteKeyValueStore::SetInt(const std::string& key, int value) { Set(key, KvType::Int, value); }
 
 int SqliteKeyValueStore::GetInt(const std::string& key, int defaultValue) const {
     const Slot* slot = Find(key);
     return slot && slot->type == KvType::Int ? std::get<int>(slot->value) : defaultValue;
 }
 
-void SqliteKeyValueStore::SetFloat(const std::string& key, float value) {
-    Slot& slot = Touch(key);
-    slot.type = KvType::Float;
-    slot.value = value;
-    slot.live = true;
-}
+void SqliteKeyValueStore::SetFloat(const std::string& key, float value) { Set(key, KvType::Float, value); }
 
 float SqliteKeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
     const Slot* slot = Find(key);
@@ -347,14 +380,7 @@ float SqliteKeyValueStore::GetFloat(const std::string& key, float defaultValue) 
 }
 
 void SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) {
-    Slot& slot = Touch(key);
-    slot.type = KvType::String;
-    // Reuse the old string's buffer: the same keys are written frame after frame.
-    if (auto* text = std::get_if<std::string>(&slot.value))
-        *text = value;
-    else
-        slot.value = value;
-    slot.live = true;
+    Set(key, KvType::String, value);
 }
 
 std::string SqliteKeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -378,6 +404,32 @@ void SqliteKeyValueStore::DeleteAll() {
     m_clearAll = true;
 }
 
+namespace {
+
+void BindRow(sqlite3_stmt* stmt, int first, const std::string& key, KvType type,
+             const std::variant<int, float, std::string>& value) {
+    sqlite3_bind_text(stmt, first, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, first + 1, KvTypeName(type), -1, SQLITE_STATIC);
+    switch (type) {
+        case KvType::Int: sqlite3_bind_int(stmt, first + 2, std::get<int>(value)); break;
+        case KvType::Float: {
+            float v = std::get<float>(value);
+            if (std::isnan(v))
+                sqlite3_bind_null(stmt, first + 2);  // what SQLite would store for NaN anyway
+            else
+                sqlite3_bind_double(stmt, first + 2, v);
+            break;
+        }
+        case KvType::String: {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_text(stmt, first + 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 bool SqliteKeyValueStore::Commit(std::string& error) {
     auto run = [this, &error](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
@@ -395,31 +447,25 @@ bool SqliteKeyValueStore::Commit(std::string& error) {
 
     if (!run(m_begin)) return abandon();
     if (m_clearAll && !run(m_deleteAll)) return abandon();
+    m_rows.clear();
     for (SlotMap::iterator it : m_dirty) {
-        const std::string& key = it->first;
-        const Slot& slot = it->second;
-        sqlite3_stmt* stmt = slot.live ? m_upsert : m_delete;
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (slot.live) {
-            sqlite3_bind_text(stmt, 2, KvTypeName(slot.type), -1, SQLITE_STATIC);
-            switch (slot.type) {
-                case KvType::Int: sqlite3_bind_int(stmt, 3, std::get<int>(slot.value)); break;
-                case KvType::Float: {
-                    float v = std::get<float>(slot.value);
-                    if (std::isnan(v))
-                        sqlite3_bind_null(stmt, 3);
-                    else
-                        sqlite3_bind_double(stmt, 3, v);
-                    break;
-                }
-                case KvType::String: {
-                    const std::string& text = std::get<std::string>(slot.value);
-                    sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-                    break;
-                }
-            }
+        if (it->second.live) {
+            m_rows.push_back(it);
+            continue;
         }
-        if (!run(stmt)) return abandon();
+        sqlite3_bind_text(m_delete, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+        if (!run(m_delete)) return abandon();
+    }
+    size_t next = 0;
+    for (size_t b = 0; b < std::size(kUpsertBatchSizes); ++b) {
+        const size_t rows = static_cast<size_t>(kUpsertBatchSizes[b]);
+        for (; m_rows.size() - next >= rows; next += rows) {
+            for (size_t r = 0; r < rows; ++r) {
+                const auto& [key, slot] = *m_rows[next + r];
+                BindRow(m_upserts[b], static_cast<int>(3 * r + 1), key, slot.type, slot.value);
+            }
+            if (!run(m_upserts[b])) return abandon();
+        }
     }
     if (!run(m_commit)) return abandon();
     return true;

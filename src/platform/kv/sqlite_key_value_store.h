@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ private:
     static bool LoadEntries(sqlite3* db, SlotMap& slots, std::string& reason, bool& notASave);
     bool PrepareStatements(std::string& error);
     Slot& Touch(const std::string& key);
+    template <typename T>
+    void Set(const std::string& key, KvType type, const T& value);
     const Slot* Find(const std::string& key) const;
     bool Commit(std::string& error);
 
@@ -75,12 +78,16 @@ private:
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;
-    sqlite3_stmt* m_upsert = nullptr;
+    // Upserts of several rows at once: per-statement overhead dominates a
+    // frame's commit otherwise. Largest first; the last one takes one row.
+    static constexpr int kUpsertBatchSizes[] = {64, 16, 4, 1};
+    sqlite3_stmt* m_upserts[std::size(kUpsertBatchSizes)] = {};
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_deleteAll = nullptr;
 
     SlotMap m_slots;
     std::vector<SlotMap::iterator> m_dirty;  // each changed slot once
+    std::vector<SlotMap::iterator> m_rows;   // scratch: the live ones among them
     bool m_clearAll = false;                 // DeleteAll() since the last commit
     bool m_writeFailing = false;             // log a failing disk once, not every frame
 };

@@ -115,8 +115,12 @@ TEST_F(SqliteKvStore, MatchesTheMemoryStoreThroughDeletesAndReopen) {
         [](KeyValueStore& s) {
             for (const char* k : {"b", "a", "B", "Island_1_SandTruckSpeed", "金", "a_", "z"}) s.SetInt(k, 1);
             s.SetString("Gold", "1234");
+            s.SetFloat("zero", 0.0f);
         },
         [](KeyValueStore& s) {
+            s.SetInt("b", 1);  // the value it already has
+            s.SetFloat("zero", -0.0f);  // equal to 0.0, yet another value
+            s.SetFloat("Island_1_SandTruckSpeed", 1.0f);  // same number, other type
             s.DeleteKey("a");
             s.DeleteKey("never-set");
             s.SetFloat("z", 0.5f);
@@ -126,6 +130,8 @@ TEST_F(SqliteKvStore, MatchesTheMemoryStoreThroughDeletesAndReopen) {
         [](KeyValueStore& s) {
             s.DeleteKey("B");
             s.SetInt("B", 9);  // deleted and set again within one frame
+            s.DeleteKey("b");
+            s.SetInt("b", 1);  // deleted and set back to its old value
             s.SetString("Gold", "1236");
         },
         [](KeyValueStore& s) {
@@ -177,6 +183,30 @@ TEST_F(SqliteKvStore, FrameWritesReachTheFileTogetherAtEndFrame) {
     EXPECT_EQ(reader.Query("SELECT key || '=' || value FROM entries ORDER BY key"), "a=2\nc=3.0");
 }
 
+// Frames that change few or many keys, around the sizes the commit batches rows in.
+TEST_F(SqliteKvStore, CommitsAnyNumberOfChangedKeys) {
+    const int counts[] = {1, 3, 4, 5, 16, 21, 63, 64, 65, 149};
+    {
+        auto store = OpenStore();
+        ASSERT_TRUE(store);
+        RawDb reader(m_path);
+        for (int n : counts) {
+            for (int k = 0; k < n; ++k) store->SetInt(fmt::format("r{}_{}", n, k), n * 1000 + k);
+            store->EndFrame();
+            EXPECT_EQ(reader.Query(fmt::format("SELECT count(*) FROM entries WHERE key GLOB 'r{}_*'", n)),
+                      std::to_string(n));
+        }
+    }
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    int wrong = 0, total = 0;
+    for (int n : counts)
+        for (int k = 0; k < n; ++k, ++total) wrong += store->GetInt(fmt::format("r{}_{}", n, k), -1) != n * 1000 + k;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(store->Dump().size(), static_cast<size_t>(total));
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(SqliteKvStore, WritesPendingAtCloseAreKept) {
     {
         auto store = OpenStore();
@@ -204,6 +234,7 @@ TEST_F(SqliteKvStore, FileHasTheDocumentedSchema) {
     EXPECT_EQ(raw.Query("PRAGMA application_id"), std::to_string(SqliteKeyValueStore::kApplicationId));
     EXPECT_EQ(raw.Query("PRAGMA application_id"), "1230195799");
     EXPECT_EQ(raw.Query("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(raw.Query("PRAGMA page_size"), "8192");
     EXPECT_EQ(raw.Query("SELECT key, type, typeof(value), value FROM entries ORDER BY key"),
               "ExMachineWorkTime_Drill|float|real|1.5\n"
               "Gold|string|text|1234\n"
