@@ -50,9 +50,12 @@ void Node::SetActive(bool active) {
 void Node::PropagateActive(bool wasActive) {
     const bool now = ActiveInHierarchy();
     if (wasActive == now) return;
-    // Collect first: callbacks may change the tree.
+    // Collect first: callbacks may change the tree. Destroys they make wait
+    // until the loop ends, so every collected component stays alive.
     std::vector<Component*> affected;
     GetComponentsInChildren<Component>(affected, true);
+    Scene* scene = m_scene;
+    scene->EnterCallbacks();
     for (Component* c : affected) {
         if (c->m_destroyed || !c->m_enabled) continue;
         if (now) {
@@ -61,6 +64,7 @@ void Node::PropagateActive(bool wasActive) {
             m_scene->OnComponentDeactivated(c);
         }
     }
+    scene->LeaveCallbacks();  // may free this node
 }
 
 bool Node::IsDescendantOf(const Node* other) const {

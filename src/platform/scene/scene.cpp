@@ -39,24 +39,39 @@ void Scene::Register(Component* c) { m_behaviours.push_back(c); }
 
 void Scene::OnComponentActivated(Component* c) {
     if (c->m_destroyed) return;
+    EnterCallbacks();
+    bool awake = true;
     if (!c->m_awoken) {
         c->m_awoken = true;
         c->Awake();
         // Awake may have destroyed or hidden it.
-        if (!c->IsActiveAndEnabled()) return;
+        awake = c->IsActiveAndEnabled();
     }
-    if (!c->m_enabledCalled && c->m_enabled) {
+    if (awake && !c->m_enabledCalled && c->m_enabled) {
         c->m_enabledCalled = true;
         c->OnEnable();
     }
+    LeaveCallbacks();
 }
 
 void Scene::OnComponentDeactivated(Component* c) {
     // Like the engine we mirror: hiding a node ends the sequences of its components.
     if (c->m_sequences) c->m_sequences->StopAll();
     if (c->m_enabledCalled) {
+        EnterCallbacks();
         c->m_enabledCalled = false;
         c->OnDisable();
+        LeaveCallbacks();
+    }
+}
+
+void Scene::LeaveCallbacks() {
+    if (--m_callbackDepth > 0 || m_stepping) return;
+    while (m_destroyDeferred) {
+        m_destroyDeferred = false;
+        ++m_callbackDepth;  // OnDestroy calls that destroy more are picked up by the next round
+        RemoveDestroyed();
+        --m_callbackDepth;
     }
 }
 
@@ -74,9 +89,11 @@ void Scene::MarkDestroyed(Node* node) {
 
 void Scene::Destroy(Node* node) {
     if (!node || node->m_scene != this) return;
+    EnterCallbacks();  // OnDisable calls made while marking may destroy more
     MarkDestroyed(node);
     m_pendingDestroy = true;
-    if (!m_stepping) RemoveDestroyed();
+    m_destroyDeferred = true;
+    LeaveCallbacks();  // removes it now unless a frame or an outer callback is running
 }
 
 void Scene::ReleaseComponent(Component* c) {

@@ -61,6 +61,12 @@ private:
     std::vector<Component*> m_behaviours;  // creation order; null = removed
     bool m_pendingDestroy = false;
     bool m_stepping = false;
+    // Lifecycle callbacks running outside the frame loop: a Destroy they make
+    // waits until the outermost one returns, so no caller touches a freed node.
+    void EnterCallbacks() { ++m_callbackDepth; }
+    void LeaveCallbacks();
+    int m_callbackDepth = 0;
+    bool m_destroyDeferred = false;
 };
 
 }  // namespace platform

@@ -39,9 +39,9 @@ protected:
     Probe* AddProbe(Node* n, const std::string& name) { return n->AddComponent<Probe>(&journal, name); }
     std::vector<std::string> TakeJournal() { return std::exchange(journal, {}); }
 
+    std::vector<std::string> journal;  // outlives the scene, whose teardown still reports
     FrameTime time;
     Scene scene{&time};
-    std::vector<std::string> journal;
 };
 
 using Journal = std::vector<std::string>;
@@ -182,6 +182,8 @@ TEST_F(HierarchyTest, DestroyDuringAFrameTakesEffectAtTheEndOfIt) {
     AddProbe(child, "child");
     Node* killer = scene.CreateNode("killer");
     Probe* pk = AddProbe(killer, "killer");
+    int victimUpdates = 0;
+    pv->onUpdate = [&] { ++victimUpdates; };
     bool seenDuringFrame = false;
     pk->onUpdate = [&] {
         scene.Destroy(victim);
@@ -189,12 +191,39 @@ TEST_F(HierarchyTest, DestroyDuringAFrameTakesEffectAtTheEndOfIt) {
         pk->onUpdate = nullptr;
     };
     Frame();  // victim updates first (creation order), then killer destroys it
-    EXPECT_EQ(pv->updates, 1);
+    EXPECT_EQ(victimUpdates, 1);
     EXPECT_TRUE(seenDuringFrame) << "still in the tree, but no longer found by name";
     EXPECT_EQ(scene.RootCount(), 1u);
     const Journal j = TakeJournal();
     const Journal tail(j.end() - 4, j.end());
     EXPECT_EQ(tail, (Journal{"victim:OnDisable", "child:OnDisable", "victim:OnDestroy", "child:OnDestroy"}));
+}
+
+TEST_F(HierarchyTest, DestroyFromAWakingCallbackWaitsUntilTheCallbacksReturn) {
+    Node* root = scene.CreateNode("root");
+    root->SetActive(false);
+    Node* first = scene.CreateNode("first", root);
+    Node* second = scene.CreateNode("second", root);
+    Probe* killer = AddProbe(first, "first");
+    AddProbe(second, "second");
+    AddProbe(root, "root");
+    // Outside the frame loop, while the subtree wakes, one component removes a sibling subtree and itself.
+    struct Killer : Component {
+        Scene* scene;
+        Node* victim;
+        Killer(Scene* s, Node* v) : scene(s), victim(v) {}
+        void OnEnable() override {
+            scene->Destroy(victim);
+            scene->Destroy(GetNode());
+        }
+    };
+    first->AddComponent<Killer>(&scene, second);
+    (void)killer;
+    root->SetActive(true);
+    EXPECT_EQ(TakeJournal(), (Journal{"root:Awake", "root:OnEnable", "first:Awake", "first:OnEnable", "first:OnDisable",
+                                      "first:OnDestroy"}))
+        << "the second node never wakes and nothing touches freed memory";
+    EXPECT_EQ(root->ChildCount(), 0u) << "both removed once the callbacks returned";
 }
 
 TEST_F(HierarchyTest, DestroyedComponentIsRemovedAtFrameEnd) {
