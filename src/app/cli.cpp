@@ -11,6 +11,8 @@
 #include "app/console.h"
 #include "app/game_host.h"
 #include "app/save_store.h"
+#include "core/refdata/data_check.h"
+#include "platform/assets/asset_root.h"
 #include "platform/kv/key_value_store.h"
 #include "platform/log.h"
 
@@ -111,15 +113,33 @@ int RunCli(int argc, char** argv) {
     CommonFlags saveFlags;
     auto* dump = save->add_subcommand("dump", "Every key, its type and value, sorted by key, tab-separated");
     saveFlags.AddTo(dump, false);
-    auto* data = cli.add_subcommand("data", "Check the data tables");
+    auto* data = cli.add_subcommand("data", "The data tables");
+    data->require_subcommand(1);
+    std::string checkDir;
+    auto* check = data->add_subcommand("check", "Load every table as the game does and report each problem as file:line: message");
+    check->add_option("--data", checkDir, "Asset directory (default: next to the executable)");
     auto* screenshot = cli.add_subcommand("screenshot", "Render one frame to a PNG file");
 
     CLI11_PARSE(cli, argc, argv);
 
+    for (const std::string* dir : {&playFlags.data, &consoleFlags.data, &checkDir})
+        if (!dir->empty()) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(*dir, ec)) {
+                std::cerr << "--data " << *dir << ": not a directory\n";
+                return 2;
+            }
+            platform::AssetRoot::SetOverride(*dir);
+        }
+
+    if (check->parsed()) {
+        platform::Log::SetEchoToStderr(false);
+        return game::RunDataCheck(std::cout);
+    }
     if (play->parsed()) return RunPlay(playFlags, playSeconds);
     if (console->parsed()) return RunConsole(consoleFlags);
     if (dump->parsed()) return RunSaveDump(saveFlags);
-    if (sim->parsed() || data->parsed() || screenshot->parsed()) {
+    if (sim->parsed() || screenshot->parsed()) {
         std::cerr << "This command is not available in this build yet.\n";
         return 2;
     }
