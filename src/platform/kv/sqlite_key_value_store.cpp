@@ -151,6 +151,11 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string
     using Outcome = Attempt::Outcome;
     try {
         std::string error;
+        // SQLite would open a nameless temporary database, which is no save.
+        if (path.empty()) {
+            Log::Error("Cannot open the save file: no path is known");
+            return nullptr;
+        }
         if (!CreateSaveDirectory(path, error)) {
             Log::Error(fmt::format("Cannot create the save file {}: {}", path, error));
             return nullptr;
@@ -333,13 +338,10 @@ bool SqliteKeyValueStore::PrepareStatements(std::string& error) {
     return true;
 }
 
-SqliteKeyValueStore::Slot& SqliteKeyValueStore::Touch(const std::string& key) {
-    auto it = m_slots.try_emplace(key).first;
-    if (!it->second.dirty) {
-        it->second.dirty = true;
-        m_dirty.push_back(it);
-    }
-    return it->second;
+void SqliteKeyValueStore::MarkDirty(SlotMap::iterator it) {
+    if (it->second.dirty) return;
+    it->second.dirty = true;
+    m_dirty.push_back(it);
 }
 
 const SqliteKeyValueStore::Slot* SqliteKeyValueStore::Find(const std::string& key) const {
@@ -352,10 +354,7 @@ void SqliteKeyValueStore::Set(const std::string& key, KvType type, const T& valu
     auto [it, inserted] = m_slots.try_emplace(key);
     Slot& slot = it->second;
     if (!inserted && slot.live && slot.type == type && SameValue(slot.value, value)) return;
-    if (!slot.dirty) {
-        slot.dirty = true;
-        m_dirty.push_back(it);
-    }
+    MarkDirty(it);
     slot.type = type;
     // Assign in place so a string keeps its buffer: the same keys are written frame after frame.
     if (T* held = std::get_if<T>(&slot.value))
@@ -393,9 +392,9 @@ bool SqliteKeyValueStore::HasKey(const std::string& key) const { return Find(key
 void SqliteKeyValueStore::DeleteKey(const std::string& key) {
     auto it = m_slots.find(key);
     if (it == m_slots.end() || !it->second.live) return;
-    Slot& slot = Touch(key);
-    slot.live = false;
-    slot.value = 0;
+    MarkDirty(it);
+    it->second.live = false;
+    it->second.value = 0;
 }
 
 void SqliteKeyValueStore::DeleteAll() {

@@ -67,7 +67,7 @@ private:
     static Attempt TryOpen(const std::string& path);
     static bool LoadEntries(sqlite3* db, SlotMap& slots, std::string& reason, bool& notASave);
     bool PrepareStatements(std::string& error);
-    Slot& Touch(const std::string& key);
+    void MarkDirty(SlotMap::iterator it);
     template <typename T>
     void Set(const std::string& key, KvType type, const T& value);
     const Slot* Find(const std::string& key) const;

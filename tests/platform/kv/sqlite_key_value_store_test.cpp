@@ -207,6 +207,31 @@ TEST_F(SqliteKvStore, CommitsAnyNumberOfChangedKeys) {
     EXPECT_EQ(Errors(), 0);
 }
 
+// Another writer holds the file: the frames' changes stay pending, the failure
+// is logged once, and everything lands with the first frame after it lets go.
+TEST_F(SqliteKvStore, BlockedWritesAreRetriedAndLoggedOnce) {
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    RawDb other(m_path);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), "");
+    for (int frame = 1; frame <= 3; ++frame) {
+        store->SetInt(fmt::format("frame_{}", frame), frame);
+        store->SetInt("last", frame);
+        store->EndFrame();
+    }
+    store->DeleteKey("frame_2");
+    store->EndFrame();
+    EXPECT_EQ(Log::Count(LogLevel::Error, "Cannot write the save file " + m_path), 1);
+    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(store->GetInt("last", 0), 3);
+    EXPECT_FALSE(store->HasKey("frame_2"));
+
+    ASSERT_EQ(other.Exec("ROLLBACK"), "");
+    store->EndFrame();
+    EXPECT_EQ(other.Query("SELECT key || '=' || value FROM entries ORDER BY key"), "frame_1=1\nframe_3=3\nlast=3");
+    EXPECT_EQ(Errors(), 1);
+}
+
 TEST_F(SqliteKvStore, WritesPendingAtCloseAreKept) {
     {
         auto store = OpenStore();
@@ -298,6 +323,9 @@ TEST_F(SqliteKvStore, UnusableLocationGivesNullAndAnError) {
         EXPECT_EQ(Errors(), 1);
         EXPECT_TRUE(Log::Contains(LogLevel::Error, path));
     }
+    Log::ClearCaptured();
+    EXPECT_EQ(SqliteKeyValueStore::Open("", kNow), nullptr);
+    EXPECT_EQ(Errors(), 1);
     EXPECT_EQ(ReadBytes(m_dir.File("plain-file")), "x");
     EXPECT_FALSE(FileExists(directory + ".corrupt-" + std::to_string(kNow)));
 }
