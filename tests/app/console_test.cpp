@@ -103,3 +103,26 @@ TEST_F(ConsoleProcessTest, AGarbageSaveIsMovedAsideAndTheGameStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsoleProcessTest, UpgradesAreBoughtAtTheirExactCostAndChangeTheIncome) {
+    RunResult r = Run(Console(), "frames 30\nupgrade SandTruckSpeed\ngive gold 100\nupgrade sandtruckspeed\n"
+                                 "upgrade SandTruckNumber\nupgrade Nonsense\nstate\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 7u);
+    const auto refused = nlohmann::json::parse(r.lines[1]);
+    EXPECT_FALSE(refused["bought"]);
+    const auto bought = nlohmann::json::parse(r.lines[3]);
+    EXPECT_TRUE(bought["bought"]);
+    EXPECT_NEAR(bought["paid"].get<double>(), 13.44, 1e-5);
+    EXPECT_EQ(bought["gold"], 87);  // 100 - 13.44, rounded
+    const auto number = nlohmann::json::parse(r.lines[4]);
+    EXPECT_EQ(number["paid"], 0);  // the first truck is free
+    EXPECT_EQ(r.lines[5].rfind("error: unknown upgrade type", 0), 0u);
+    const auto state = nlohmann::json::parse(r.lines[6]);
+    // One truck at speed 21: income 20 per trip of 20 / (21 / 20) seconds.
+    EXPECT_NEAR(state["perSecondIncome"].get<double>(), 20.0 / (20.0 / (21.0 / 20.0)), 1e-4);
+}
+
+}  // namespace
