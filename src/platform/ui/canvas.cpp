@@ -1,0 +1,187 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/grid_layout_group.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+namespace {
+
+std::vector<Canvas*>& Registry() {
+    // Leaked on purpose: canvases may die during static destruction.
+    static auto* canvases = new std::vector<Canvas*>();
+    return *canvases;
+}
+
+bool Differs(const glm::vec3& a, const glm::vec3& b) { return glm::any(glm::greaterThan(glm::abs(a - b), glm::vec3(1e-6f))); }
+
+}  // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+
+Canvas::~Canvas() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    m_renderMode = mode;
+    m_lastSize = glm::vec2(-1.f);
+}
+
+void Canvas::SetPlaneDistance(float distance) { m_planeDistance = std::max(distance, 1e-3f); }
+
+Camera* Canvas::WorldCamera() const { return Camera::IsAlive(m_worldCamera) ? m_worldCamera : nullptr; }
+
+bool Canvas::IsRootCanvas() const {
+    const Node* node = GetNode();
+    if (!node) return true;
+    for (const Node* n = node->Parent(); n; n = n->Parent())
+        if (n->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+bool Canvas::IsSortingRoot() const { return m_overrideSorting || IsRootCanvas(); }
+
+bool Canvas::DrivesTransform() const { return m_renderMode != RenderMode::WorldSpace && IsRootCanvas(); }
+
+Canvas* Canvas::RootCanvasOf(const Node* node) {
+    Canvas* root = nullptr;
+    for (const Node* n = node; n; n = n->Parent())
+        if (Canvas* c = n->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+bool Canvas::IsOverlay() const {
+    const Canvas* root = RootCanvasOf(GetNode());
+    if (!root) root = this;
+    if (root->m_renderMode == RenderMode::ScreenSpaceOverlay) return true;
+    return root->m_renderMode == RenderMode::ScreenSpaceCamera && !root->WorldCamera();
+}
+
+Camera* Canvas::EventCamera() const {
+    const Canvas* root = RootCanvasOf(GetNode());
+    if (!root) root = this;
+    switch (root->m_renderMode) {
+        case RenderMode::ScreenSpaceOverlay:
+            return nullptr;
+        case RenderMode::ScreenSpaceCamera:
+            return root->WorldCamera();
+        case RenderMode::WorldSpace:
+            if (Camera* c = root->WorldCamera()) return c;
+            return Camera::Main();
+    }
+    return nullptr;
+}
+
+float Canvas::ScaleFactor() const {
+    if (m_renderMode == RenderMode::WorldSpace) return 1.f;
+    const Node* node = GetNode();
+    const CanvasScaler* scaler = node ? node->GetComponent<CanvasScaler>() : nullptr;
+    if (!scaler || !scaler->Enabled()) return 1.f;
+    const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
+    const float f = scaler->ScaleFactorFor(cam ? cam->ScreenSize() : Screen::Size());
+    return f > 1e-6f ? f : 1.f;
+}
+
+glm::vec2 Canvas::Size() const {
+    if (DrivesTransform()) {
+        const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
+        return (cam ? cam->ScreenSize() : Screen::Size()) / ScaleFactor();
+    }
+    const Node* node = GetNode();
+    const RectTransform* rt = node ? node->GetComponent<RectTransform>() : nullptr;
+    return rt ? rt->Size() : glm::vec2(0.f);
+}
+
+glm::vec2 Canvas::ScreenToCanvas(const glm::vec2& screen) const {
+    const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
+    const glm::vec2 size = cam ? cam->ScreenSize() : Screen::Size();
+    return (screen - size * 0.5f) / ScaleFactor();
+}
+
+void Canvas::Refresh() {
+    Node* node = GetNode();
+    if (m_refreshing || !node || !DrivesTransform()) return;
+    m_refreshing = true;
+    RectTransform* rt = node->GetOrAddComponent<RectTransform>();
+    const float scale = ScaleFactor();
+    const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
+    const glm::vec2 screen = cam ? cam->ScreenSize() : Screen::Size();
+    const glm::vec2 size = screen / scale;
+
+    glm::vec3 position(screen * 0.5f, 0.f);
+    glm::quat rotation(1.f, 0.f, 0.f, 0.f);
+    float worldScale = scale;
+    if (cam && cam->GetNode()) {
+        const Node* camNode = cam->GetNode();
+        position = camNode->Position() + camNode->Forward() * m_planeDistance;
+        rotation = camNode->Rotation();
+        // The canvas height fills the frustum slice at the plane distance.
+        worldScale = 2.f * m_planeDistance * std::tan(glm::radians(cam->FieldOfView()) * 0.5f) / size.y;
+    }
+    if (Differs(node->Position(), position)) node->SetPosition(position);
+    const glm::quat current = node->Rotation();
+    if (std::fabs(glm::dot(current, rotation)) < 1.f - 1e-7f) node->SetRotation(rotation);
+    glm::vec3 parentScale(1.f);
+    if (node->Parent()) parentScale = node->Parent()->LossyScale();
+    const glm::vec3 local = glm::vec3(worldScale) / parentScale;
+    if (Differs(node->LocalScale(), local)) node->SetLocalScale(local);
+
+    rt->m_anchorMin = rt->m_anchorMax = rt->m_pivot = glm::vec2(0.5f);
+    rt->SetDrivenSize(size);
+    if (size != m_lastSize) {
+        m_lastSize = size;
+        rt->SyncChildren();
+    }
+    m_refreshing = false;
+}
+
+void Canvas::LateUpdate() { Refresh(); }
+
+void Canvas::ForceUpdateCanvases(Scene& scene) {
+    GridLayoutGroup::RebuildAll(scene);
+    const std::vector<Canvas*> canvases = Registry();
+    for (Canvas* c : canvases) {
+        if (c->GetScene() != &scene || !c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+        c->Refresh();
+        if (auto* rt = c->GetNode()->GetComponent<RectTransform>()) rt->ForceUpdate();
+    }
+}
+
+void CanvasScaler::SetReferenceResolution(const glm::vec2& size) {
+    if (size.x > 0.f && size.y > 0.f) m_reference = size;
+}
+
+void CanvasScaler::SetMatchWidthOrHeight(float match) { m_match = std::clamp(match, 0.f, 1.f); }
+
+void CanvasScaler::SetConstantScaleFactor(float factor) {
+    if (factor > 0.f) m_constantScale = factor;
+}
+
+float CanvasScaler::ScaleFactorFor(const glm::vec2& screenSize) const {
+    if (m_scaleMode == ScaleMode::ConstantPixelSize) return m_constantScale;
+    const glm::vec2 ratio = screenSize / m_reference;
+    switch (m_matchMode) {
+        case ScreenMatchMode::MatchWidthOrHeight: {
+            const float logW = std::log2(ratio.x);
+            const float logH = std::log2(ratio.y);
+            return std::exp2(logW + (logH - logW) * m_match);
+        }
+        case ScreenMatchMode::Expand:
+            return std::min(ratio.x, ratio.y);
+        case ScreenMatchMode::Shrink:
+            return std::max(ratio.x, ratio.y);
+    }
+    return 1.f;
+}
+
+}  // namespace platform

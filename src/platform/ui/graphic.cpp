@@ -1,0 +1,21 @@
+#include "platform/ui/graphic.h"
+
+#include <algorithm>
+
+#include "platform/scene/node.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+
+Color Graphic::DrawColor() const {
+    Color c = m_color;
+    c.a *= CanvasGroup::EffectiveAlpha(GetNode());
+    return c;
+}
+
+RectTransform* Graphic::Rect() const { return GetNode() ? GetNode()->GetComponent<RectTransform>() : nullptr; }
+
+void Image::SetFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.f, 1.f); }
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// A text label. The text is laid out in the node's rect by the active
+// TextMeasurer; with best fit on, the label takes the largest size from
+// BestFitMaxSize down to BestFitMinSize at which every character is shown
+// (the minimum when none fits). Rich text hides markup such as
+// <color=#FFCA00>...</color>.
+//   label->SetText("Lv 3");  int lines = label->VisibleLines();
+#pragma once
+
+#include <string>
+
+#include "platform/ui/graphic.h"
+#include "platform/ui/text_measurer.h"
+
+namespace platform {
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+
+class Text : public Graphic {
+public:
+    const std::string& GetText() const { return m_text; }
+    void SetText(std::string text) { m_text = std::move(text); }
+    const std::string& Font() const { return m_font; }
+    void SetFont(std::string name) { m_font = std::move(name); }
+    int FontSize() const { return m_fontSize; }
+    void SetFontSize(int size) { m_fontSize = size < 0 ? 0 : size; }
+    TextAnchor Alignment() const { return m_alignment; }
+    void SetAlignment(TextAnchor alignment) { m_alignment = alignment; }
+    bool RichText() const { return m_richText; }
+    void SetRichText(bool value) { m_richText = value; }
+    float LineSpacing() const { return m_lineSpacing; }
+    void SetLineSpacing(float spacing) { m_lineSpacing = spacing; }
+    HorizontalWrapMode HorizontalOverflow() const { return m_horizontal; }
+    void SetHorizontalOverflow(HorizontalWrapMode mode) { m_horizontal = mode; }
+    VerticalWrapMode VerticalOverflow() const { return m_vertical; }
+    void SetVerticalOverflow(VerticalWrapMode mode) { m_vertical = mode; }
+
+    bool BestFit() const { return m_bestFit; }
+    void SetBestFit(bool value) { m_bestFit = value; }
+    int BestFitMinSize() const { return m_minSize; }
+    int BestFitMaxSize() const { return m_maxSize; }
+    void SetBestFitSizes(int minSize, int maxSize);
+
+    // The layout as it would be drawn now (best fit resolved).
+    TextLayout Layout() const;
+    int ResolvedFontSize() const { return Layout().fontSize; }
+    int VisibleLines() const { return Layout().lineCount; }
+    // Size of the text at the label's own font size, unwrapped and untruncated.
+    glm::vec2 PreferredSize() const;
+
+private:
+    TextSettings SettingsAt(int fontSize) const;
+
+    std::string m_text;
+    std::string m_font;
+    int m_fontSize = 14;
+    TextAnchor m_alignment = TextAnchor::UpperLeft;
+    bool m_richText = true;
+    float m_lineSpacing = 1.f;
+    HorizontalWrapMode m_horizontal = HorizontalWrapMode::Wrap;
+    VerticalWrapMode m_vertical = VerticalWrapMode::Truncate;
+    bool m_bestFit = false;
+    int m_minSize = 10;
+    int m_maxSize = 40;
+};
+
+}  // namespace platform
