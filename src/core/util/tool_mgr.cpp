@@ -8,8 +8,11 @@
 #include "core/framework/co_delegator.h"
 #include "core/refdata/ref_units.h"
 #include "core/util/decimal_text.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui/ui_raycaster.h"
 
 namespace game {
 
@@ -39,6 +42,10 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+ToolMgr::ToolMgr()
+    : m_curWindowScaleY(windowScale.x / static_cast<float>(platform::Screen::Width()) *
+                        static_cast<float>(platform::Screen::Height())) {}
 
 std::string ToolMgr::ACNum(double num, bool getFloat, int unitCount) {
     const double limit = std::pow(10.0, unitCount);
@@ -109,7 +116,7 @@ int64_t ToolMgr::Lerp(int64_t a, int64_t b, float t) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(step));
 }
 
-glm::vec4 ToolMgr::HexToColor(const std::string& hex) {
+platform::Color ToolMgr::HexToColor(const std::string& hex) {
     const size_t n = hex.size();
     bool ok = n > 1 && hex[0] == '#';
     const size_t digits = ok ? n - 1 : 0;
@@ -146,6 +153,23 @@ glm::vec3 ToolMgr::GetRotPos(const glm::vec3& pos, const glm::vec3& center, floa
     }
     const float dy = pos.y - center.y;
     return {center.x + dx * c - dy * s, center.y + dy * c + dx * s, center.z};
+}
+
+bool ToolMgr::IsPointUI(const glm::vec2& screenPos) { return platform::IsPointerOverUi(screenPos); }
+
+glm::vec2 ToolMgr::ScreenToUI(const glm::vec2& screenPos) {
+    const float scaleY = CurWindowScaleY();
+    return {screenPos.x * (windowScale.x / static_cast<float>(platform::Screen::Width())) - windowScale.x * 0.5f,
+            screenPos.y * (scaleY / static_cast<float>(platform::Screen::Height())) - scaleY * 0.5f};
+}
+
+glm::vec2 ToolMgr::WorldPosToUI(const glm::vec3& worldPos, const platform::Camera* camera) {
+    if (!camera) {
+        platform::Log::Error("WorldPosToUI without a camera");
+        return glm::vec2(0.f);
+    }
+    const glm::vec3 screen = camera->WorldToScreenPoint(worldPos);
+    return ScreenToUI({screen.x, screen.y});
 }
 
 void ToolMgr::ShowRate() {

@@ -14,6 +14,11 @@
 
 #include "core/framework/singleton.h"
 #include "platform/sequence.h"
+#include "platform/ui/ui_types.h"
+
+namespace platform {
+class Camera;
+}
 
 namespace game {
 
@@ -21,6 +26,9 @@ class ToolMgr : public Singleton<ToolMgr> {
 public:
     // Reference size of the UI canvas.
     static constexpr glm::vec2 windowScale{750.f, 1334.f};
+    // Canvas height for the canvas width 750 at the screen's aspect, taken
+    // from the screen size when ToolMgr is first used.
+    static float CurWindowScaleY() { return Instance().m_curWindowScaleY; }
 
     // Short display text of an amount: below 10^unitCount as a whole number
     // (one decimal with getFloat), else divided by 1000 until below, with at
@@ -42,14 +50,28 @@ public:
 
     // "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" to a colour with components 0..1;
     // a bad text logs "Hex <hex> To Color Failed!" and gives (0,0,0,0).
-    static glm::vec4 HexToColor(const std::string& hex);
+    static platform::Color HexToColor(const std::string& hex);
 
     // `pos` turned by `angle` degrees about `center`, in the horizontal x-z plane
     // (yAxis) or the vertical x-y plane. The coordinate across the plane is center's.
     static glm::vec3 GetRotPos(const glm::vec3& pos, const glm::vec3& center, float angle, bool yAxis);
 
+    // True when a UI element that takes pointer hits lies under the screen point.
+    static bool IsPointUI(const glm::vec2& screenPos);
+    // Screen pixels (origin bottom-left) to UI canvas units (origin at the screen centre).
+    static glm::vec2 ScreenToUI(const glm::vec2& screenPos);
+    // A world point through `camera` to the screen, then to canvas units.
+    // A missing camera logs an error and gives (0, 0).
+    static glm::vec2 WorldPosToUI(const glm::vec3& worldPos, const platform::Camera* camera);
+
     // Asks the platform for its in-app rating dialog, then logs "Show Rate".
     static void ShowRate();
+
+private:
+    friend class Singleton<ToolMgr>;
+    ToolMgr();
+
+    float m_curWindowScaleY;
 };
 
 }  // namespace game

@@ -10,6 +10,9 @@
 
 #include "core/framework/co_delegator.h"
 #include "core/refdata/ref_units.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
+#include "platform/scene/node.h"
 #include "support/engine_fixture.h"
 
 namespace game {
@@ -221,6 +224,61 @@ TEST_F(ToolMgrTest, DelayCallBackStoppedByItsHandleNeverRuns) {
     CoDelegator::Instance().StopCo(h);
     Frames(5, 0.25f);
     EXPECT_EQ(calls, 0);
+}
+
+class ToolMgrScreenTest : public EngineTest {
+protected:
+    void TearDown() override {
+        platform::Screen::Reset();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(ToolMgrScreenTest, ScreenPointsToCanvasUnitsAroundTheCentre) {
+    platform::Screen::SetSize(1080, 1920);
+    const float h = 750.f / 1080.f * 1920.f;
+    EXPECT_FLOAT_EQ(ToolMgr::CurWindowScaleY(), h);
+    struct Case {
+        glm::vec2 screen, ui;
+    };
+    const Case cases[] = {
+        {{540, 960}, {0, 0}},
+        {{0, 0}, {-375, -h / 2}},
+        {{1080, 1920}, {375, h / 2}},
+        {{270, 1440}, {-187.5f, h / 4}},
+    };
+    for (const auto& c : cases) {
+        const glm::vec2 ui = ToolMgr::ScreenToUI(c.screen);
+        EXPECT_NEAR(ui.x, c.ui.x, 1e-3);
+        EXPECT_NEAR(ui.y, c.ui.y, 1e-3);
+    }
+}
+
+TEST_F(ToolMgrScreenTest, CanvasHeightIsTakenOnceAtFirstUse) {
+    EXPECT_FLOAT_EQ(ToolMgr::CurWindowScaleY(), 1334.f);
+    platform::Screen::SetSize(1500, 1334);
+    EXPECT_FLOAT_EQ(ToolMgr::CurWindowScaleY(), 1334.f);
+    // x follows the new width, y keeps the first canvas height.
+    const glm::vec2 ui = ToolMgr::ScreenToUI({1500, 1334});
+    EXPECT_FLOAT_EQ(ui.x, 375.f);
+    EXPECT_FLOAT_EQ(ui.y, 667.f);
+}
+
+TEST_F(ToolMgrScreenTest, WorldPointsGoThroughTheCamera) {
+    platform::Camera* camera = scene().CreateNode("Main Camera")->AddComponent<platform::Camera>();
+    const glm::vec2 ahead = ToolMgr::WorldPosToUI({0, 0, 10}, camera);
+    EXPECT_NEAR(ahead.x, 0, 1e-3);
+    EXPECT_NEAR(ahead.y, 0, 1e-3);
+    const glm::vec2 upRight = ToolMgr::WorldPosToUI({1, 1, 10}, camera);
+    EXPECT_GT(upRight.x, 0);
+    EXPECT_GT(upRight.y, 0);
+    const glm::vec3 screen = camera->WorldToScreenPoint({1, 1, 10});
+    const glm::vec2 direct = ToolMgr::ScreenToUI({screen.x, screen.y});
+    EXPECT_FLOAT_EQ(upRight.x, direct.x);
+    EXPECT_FLOAT_EQ(upRight.y, direct.y);
+
+    EXPECT_EQ(ToolMgr::WorldPosToUI({0, 0, 10}, nullptr), glm::vec2(0.f));
+    EXPECT_TRUE(platform::Log::Contains(platform::LogLevel::Error, "WorldPosToUI without a camera"));
 }
 
 TEST_F(ToolMgrTest, ShowRateAsksThePlatformAndLogs) {
