@@ -11,6 +11,7 @@
 #include "platform/scene/scene.h"
 #include "platform/template/node_clone.h"
 #include "platform/template/template_library.h"
+#include "support/engine_fixture.h"
 
 namespace platform {
 namespace {
@@ -421,6 +422,27 @@ TEST_F(TemplateTest, CloneCopiesALiveNodeAndRemapsInnerReferences) {
     EXPECT_EQ(inner->ChildCount(), 1u) << "only the original children, not the copy itself";
     EXPECT_EQ(inner->GetComponent<Stranger>(), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Copy of node \"Row/cell\": component platform::(anonymous namespace)::Stranger is not registered"));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+class TemplateEngineTest : public testing_support::EngineTest {};
+
+TEST_F(TemplateEngineTest, WithoutAParentTheCopyBecomesARootOfTheRunningScene) {
+    ComponentRegistry registry;
+    registry.Register<Marker>("Marker");
+    TemplateLibrary library(&registry, [](const std::string&) {
+        return std::optional<std::string>(R"({"name": "Pool", "components": [{"type": "Marker"}]})");
+    });
+    Node* n = library.Instantiate("Pool", nullptr);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetScene(), &scene());
+    EXPECT_EQ(scene().FindRoot("Pool"), n);
+    EXPECT_NE(n->GetComponent<Marker>(), nullptr);
 }
 
 }  // namespace
