@@ -13,6 +13,9 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/scene/node.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
 namespace game {
@@ -279,6 +282,20 @@ TEST_F(ToolMgrScreenTest, WorldPointsGoThroughTheCamera) {
 
     EXPECT_EQ(ToolMgr::WorldPosToUI({0, 0, 10}, nullptr), glm::vec2(0.f));
     EXPECT_TRUE(platform::Log::Contains(platform::LogLevel::Error, "WorldPosToUI without a camera"));
+}
+
+TEST_F(ToolMgrScreenTest, IsPointUIFindsElementsUnderThePoint) {
+    EXPECT_FALSE(ToolMgr::IsPointUI({375, 667}));
+    platform::Node* root = scene().CreateNode("UIRoot");
+    root->AddComponent<platform::Canvas>();
+    root->AddComponent<platform::RectTransform>();
+    platform::Node* button = scene().CreateNode("Button", root);
+    button->AddComponent<platform::RectTransform>()->SetSizeDelta({100, 100});
+    auto* image = button->AddComponent<platform::Image>();
+    EXPECT_TRUE(ToolMgr::IsPointUI({375, 667}));
+    EXPECT_FALSE(ToolMgr::IsPointUI({5, 5}));
+    image->SetRaycastTarget(false);
+    EXPECT_FALSE(ToolMgr::IsPointUI({375, 667}));
 }
 
 TEST_F(ToolMgrTest, ShowRateAsksThePlatformAndLogs) {
