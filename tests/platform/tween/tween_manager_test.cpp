@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/template/node_clone.h"
 #include "tween_fixture.h"
 
 namespace platform {
@@ -385,6 +386,20 @@ TEST_F(TweenTest, NodeMarkedDestroyedIsNotWrittenEvenBeforeItIsFreed) {
     EXPECT_FALSE(lateTweenActive) << "no new tween on a destroyed node";
     Step(0.1f);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, CopyOfATweenedNodeIsCleanAndIndependent) {
+    Node* cell = MakeNode("cell");
+    tweens.LocalMove(cell, {10, 0, 0}, 1.f);
+    Step(0.1f);
+    Node* copy = CloneNode(*cell, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(Log::Contains(LogLevel::Error, "is not registered")) << "the tween bookkeeping copies quietly";
+    EXPECT_FALSE(tweens.IsTweening(copy));
+    Tween t = tweens.LocalMove(copy, {0, 0, 0}, 1.f);
+    scene.Destroy(cell);
+    Step(0.1f);
+    EXPECT_TRUE(t.IsActive()) << "the copy's tween does not die with the original";
 }
 
 // ---------------------------------------------------------------- handles
