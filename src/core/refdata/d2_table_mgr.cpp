@@ -1,6 +1,7 @@
 #include "core/refdata/d2_table_mgr.h"
 
 #include <cstring>
+#include <limits>
 
 namespace game {
 namespace {
@@ -34,10 +35,18 @@ ParsedTable D2TableMgr::LoadTable(const platform::TextAsset* resource, int field
 ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string text, int fieldLine, int contentLine) {
     auto data = std::make_shared<detail::TableData>();
     data->name = std::string(tableName);
+    if (text.size() >= std::numeric_limits<uint32_t>::max()) {
+        RefDataDiag::Error(data->name, 0, fmt::format("ParseTable text too large, name: {0}", data->name));
+        return ParsedTable(std::move(data));
+    }
     data->text = std::move(text);
 
-    const char* p = data->text.data();
-    const char* const textEnd = p + data->text.size();
+    const char* const base = data->text.data();
+    const char* const textEnd = base + data->text.size();
+    auto span = [base](const char* begin, const char* end) {
+        return detail::Span{static_cast<uint32_t>(begin - base), static_cast<uint32_t>(end - begin)};
+    };
+    const char* p = base;
     bool haveColumns = false;
     size_t columnCount = 0;
     int n = 0;
@@ -64,6 +73,11 @@ ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string 
             }
             haveColumns = true;
             columnCount = data->columns.size();
+            // Size the row store once: at most one row per remaining line.
+            size_t lines = 0;
+            for (const char* q = p; q < textEnd; q = FindChar(q, textEnd, '\n') + 1) ++lines;
+            data->rows.reserve(lines);
+            data->cells.reserve(lines * columnCount);
             continue;
         }
         if (n < contentLine) continue;
@@ -88,18 +102,21 @@ ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string 
         }
 
         const uint32_t cellBegin = static_cast<uint32_t>(data->cells.size());
-        data->cells.push_back(Trim(lineBegin, firstTab));
+        const std::string_view first = Trim(lineBegin, firstTab);
+        data->cells.push_back(span(first.data(), first.data() + first.size()));
         const char* c = firstTab;
         for (size_t i = 1; i < columnCount; ++i) {
             if (c == lineEnd) {
-                data->cells.emplace_back();  // fewer cells than columns
+                data->cells.push_back({0, 0});  // fewer cells than columns
                 continue;
             }
             const char* begin = c + 1;
             c = FindChar(begin, lineEnd, '\t');
-            data->cells.push_back(Trim(begin, c));
+            const std::string_view cell = Trim(begin, c);
+            data->cells.push_back(span(cell.data(), cell.data() + cell.size()));
         }
-        data->rows.push_back(TableRow(data.get(), firstCell, n, cellBegin));
+        const detail::Span key = span(lineBegin, firstTab);
+        data->rows.push_back(TableRow(data.get(), key.offset, key.length, n, cellBegin));
     }
     return ParsedTable(std::move(data));
 }

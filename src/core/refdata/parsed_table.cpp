@@ -11,36 +11,47 @@ int TableData::ColumnIndex(std::string_view column) const {
     return -1;
 }
 
+namespace {
+inline uint64_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text) & 0xffffffffu; }
+}  // namespace
+
 int64_t TableData::Find(std::string_view firstCell) const {
     if (slots.empty()) return -1;
     const size_t mask = slots.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(firstCell) & mask;; i = (i + 1) & mask) {
-        const uint32_t slot = slots[i];
+    const uint64_t hash = HashOf(firstCell);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint64_t slot = slots[i];
         if (slot == 0) return -1;
-        if (rows[slot - 1].FirstCell() == firstCell) return slot - 1;
+        const size_t row = static_cast<size_t>(slot & 0xffffffffu) - 1;
+        if ((slot >> 32) == hash && rows[row].FirstCell() == firstCell) return static_cast<int64_t>(row);
     }
 }
 
 int64_t TableData::FindOrReserve(std::string_view firstCell) {
     // Keep the load at or below one half so probes stay short.
     if ((rows.size() + 1) * 2 > slots.size()) {
-        std::vector<uint32_t> grown(slots.empty() ? 64 : slots.size() * 2, 0);
+        size_t capacity = slots.empty() ? 64 : slots.size() * 2;
+        while (capacity < rows.capacity() * 2) capacity *= 2;  // sized once when rows were reserved
+        std::vector<uint64_t> grown(capacity, 0);
         const size_t mask = grown.size() - 1;
-        for (size_t r = 0; r < rows.size(); ++r) {
-            size_t i = std::hash<std::string_view>{}(rows[r].FirstCell()) & mask;
+        for (uint64_t slot : slots) {
+            if (slot == 0) continue;
+            size_t i = (slot >> 32) & mask;
             while (grown[i] != 0) i = (i + 1) & mask;
-            grown[i] = static_cast<uint32_t>(r + 1);
+            grown[i] = slot;
         }
         slots.swap(grown);
     }
     const size_t mask = slots.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(firstCell) & mask;; i = (i + 1) & mask) {
-        const uint32_t slot = slots[i];
+    const uint64_t hash = HashOf(firstCell);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint64_t slot = slots[i];
         if (slot == 0) {
-            slots[i] = static_cast<uint32_t>(rows.size() + 1);
+            slots[i] = (hash << 32) | static_cast<uint64_t>(rows.size() + 1);
             return -1;
         }
-        if (rows[slot - 1].FirstCell() == firstCell) return slot - 1;
+        const size_t row = static_cast<size_t>(slot & 0xffffffffu) - 1;
+        if ((slot >> 32) == hash && rows[row].FirstCell() == firstCell) return static_cast<int64_t>(row);
     }
 }
 

@@ -20,7 +20,7 @@ struct TableData;
 class TableRow {
 public:
     // The line's identity within the table: its first cell, untrimmed.
-    std::string_view FirstCell() const { return m_firstCell; }
+    std::string_view FirstCell() const;
     // The line number in the text (after empty lines were dropped).
     int TextLine() const { return m_textLine; }
     // The trimmed cell of the named column; none when the table lacks the column.
@@ -32,30 +32,46 @@ public:
 
 private:
     friend class D2TableMgr;
-    TableRow(const detail::TableData* data, std::string_view firstCell, int textLine, uint32_t cellBegin)
-        : m_data(data), m_firstCell(firstCell), m_textLine(textLine), m_cellBegin(cellBegin) {}
+    TableRow(const detail::TableData* data, uint32_t firstOffset, uint32_t firstLength, int textLine,
+             uint32_t cellBegin)
+        : m_data(data),
+          m_firstOffset(firstOffset),
+          m_firstLength(firstLength),
+          m_textLine(textLine),
+          m_cellBegin(cellBegin) {}
 
     const detail::TableData* m_data;
-    std::string_view m_firstCell;
+    uint32_t m_firstOffset;
+    uint32_t m_firstLength;
     int m_textLine;
     uint32_t m_cellBegin;
 };
 
 namespace detail {
 
+// A piece of the text; half the size of a string_view, which matters at a
+// million cells.
+struct Span {
+    uint32_t offset;
+    uint32_t length;
+};
+
 struct TableData {
     std::string name;
     std::string text;
     std::vector<std::string> columns;
-    std::vector<std::string_view> cells;  // row-major, columns.size() per row
+    std::vector<Span> cells;  // row-major, columns.size() per row
     std::vector<TableRow> rows;
-    std::vector<uint32_t> slots;  // open-addressing index by first cell: row + 1, 0 = free
+    // Open-addressing index by first cell: (hash << 32) | (row + 1), 0 = free.
+    // The stored hash spares most key comparisons, which would miss the cache.
+    std::vector<uint64_t> slots;
 
     int ColumnIndex(std::string_view column) const;
     // The row index already stored under `firstCell`, or -1 after reserving
     // its slot for the row about to be appended.
     int64_t FindOrReserve(std::string_view firstCell);
     int64_t Find(std::string_view firstCell) const;
+    std::string_view View(Span span) const { return std::string_view(text.data() + span.offset, span.length); }
 };
 
 }  // namespace detail
@@ -84,7 +100,10 @@ private:
     std::shared_ptr<detail::TableData> m_data;
 };
 
-inline std::string_view TableRow::Cell(size_t columnIndex) const { return m_data->cells[m_cellBegin + columnIndex]; }
+inline std::string_view TableRow::FirstCell() const { return m_data->View({m_firstOffset, m_firstLength}); }
+inline std::string_view TableRow::Cell(size_t columnIndex) const {
+    return m_data->View(m_data->cells[m_cellBegin + columnIndex]);
+}
 inline size_t TableRow::CellCount() const { return m_data->columns.size(); }
 inline const std::vector<std::string>& TableRow::Columns() const { return m_data->columns; }
 inline const std::string& TableRow::TableName() const { return m_data->name; }
