@@ -16,6 +16,8 @@
 
 namespace platform {
 
+struct UiComponentRegistration;
+
 class Camera;
 class RectTransform;
 class Scene;
@@ -73,6 +75,7 @@ public:
     static const std::vector<Canvas*>& All();
 
 private:
+    friend struct UiComponentRegistration;
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     int m_sortOrder = 0;
     bool m_overrideSorting = false;
@@ -103,6 +106,7 @@ public:
     float ScaleFactorFor(const glm::vec2& screenSize) const;
 
 private:
+    friend struct UiComponentRegistration;
     ScaleMode m_scaleMode = ScaleMode::ScaleWithScreenSize;
     ScreenMatchMode m_matchMode = ScreenMatchMode::MatchWidthOrHeight;
     glm::vec2 m_reference{750.f, 1334.f};

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+struct UiComponentRegistration;
+
 class RectTransform;
 
 class Graphic : public Component {
@@ -64,6 +66,7 @@ public:
     void SetPreserveAspect(bool value) { m_preserveAspect = value; }
 
 private:
+    friend struct UiComponentRegistration;
     std::string m_sprite;
     ImageType m_type = ImageType::Simple;
     FillMethod m_fillMethod = FillMethod::Radial360;
@@ -87,6 +90,7 @@ public:
     void SetStyle(Style style) { m_style = style; }
 
 private:
+    friend struct UiComponentRegistration;
     Color m_effectColor{0.f, 0.f, 0.f, 0.5f};
     glm::vec2 m_effectDistance{1.f, -1.f};
     bool m_useGraphicAlpha = true;

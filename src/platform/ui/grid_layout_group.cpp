@@ -107,6 +107,7 @@ void GridLayoutGroup::Rebuild() {
         child->SetAnchors({0.f, 1.f}, {0.f, 1.f});
         child->SetSizeDelta(m_cellSize);
         child->SetAnchoredPosition({left + m_cellSize.x * pivot.x, -top - m_cellSize.y * (1.f - pivot.y)});
+        child->ForceUpdate();  // places children that were never read yet
     }
 }
 

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct UiComponentRegistration;
+
 class Scene;
 
 class GridLayoutGroup : public Component {
@@ -47,6 +49,7 @@ public:
     static void RebuildAll(Scene& scene);
 
 private:
+    friend struct UiComponentRegistration;
     glm::vec2 m_cellSize{100.f};
     glm::vec2 m_spacing{0.f};
     Padding m_padding;

@@ -87,34 +87,38 @@ Rect RectTransform::GetRect() const {
 void RectTransform::SetAnchorMin(const glm::vec2& anchor) { SetAnchors(anchor, m_anchorMax); }
 void RectTransform::SetAnchorMax(const glm::vec2& anchor) { SetAnchors(m_anchorMin, anchor); }
 
+// Setters before the first read only store their values (templates set fields
+// in any order); once bound, a change moves the node and re-lays out the children.
 void RectTransform::SetAnchors(const glm::vec2& min, const glm::vec2& max) {
-    Sync();
+    if (m_bound) Sync();
     if (min == m_anchorMin && max == m_anchorMax) return;
     m_anchorMin = min;
     m_anchorMax = max;
-    ForceUpdate();
+    if (m_bound) ForceUpdate();
 }
 
 void RectTransform::SetPivot(const glm::vec2& pivot) {
-    Sync();
+    if (m_bound) Sync();
     if (pivot == m_pivot) return;
     m_pivot = pivot;
-    ForceUpdate();
+    if (m_bound) ForceUpdate();
 }
 
 void RectTransform::SetAnchoredPosition(const glm::vec2& position) {
-    Sync();
+    if (m_bound) Sync();
     m_anchoredPosition = position;
     m_anchoredSet = true;
-    Sync();
+    if (m_bound) Sync();
 }
 
 void RectTransform::SetSizeDelta(const glm::vec2& sizeDelta) {
-    Sync();
+    if (m_bound) Sync();
     if (sizeDelta == m_sizeDelta) return;
     m_sizeDelta = sizeDelta;
-    ForceUpdate();
+    if (m_bound) ForceUpdate();
 }
+
+void RectTransform::Awake() { Sync(); }
 
 void RectTransform::SetDrivenSize(const glm::vec2& size) {
     m_sizeDelta = size;
@@ -123,7 +127,6 @@ void RectTransform::SetDrivenSize(const glm::vec2& size) {
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     if (axis < 0 || axis > 1) return;
-    Sync();
     glm::vec2 parentSize(0.f);
     if (RectTransform* parent = ParentRect()) parentSize = parent->GetRect().Size();
     glm::vec2 delta = m_sizeDelta;

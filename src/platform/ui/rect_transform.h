@@ -4,7 +4,10 @@
 // from the anchor reference point, and the size delta is added to the
 // anchored span. The node's local position follows (x, y; z is left alone);
 // moving the node directly (tweens, re-parenting) changes the anchored
-// position accordingly. A RectTransform whose parent has none is a layout
+// position accordingly. The node is placed from the first read (or Awake)
+// on; until then setters only store, so a template's field order does not
+// matter. Without an anchored position set, the first read takes it from the
+// node's local position. A RectTransform whose parent has none is a layout
 // root inside an empty rect at the parent's origin (size = size delta,
 // anchored position = local position); a screen canvas drives its own.
 //   rt->SetAnchors({0, 1}, {0, 1}); rt->SetPivot({0, 1}); rt->SetAnchoredPosition({10, -10});
@@ -48,6 +51,8 @@ public:
 
     // World corners: bottom-left, top-left, top-right, bottom-right.
     std::array<glm::vec3, 4> WorldCorners() const;
+
+    void Awake() override;
 
     // The parent's RectTransform, or null for a layout root.
     RectTransform* ParentRect() const;

@@ -7,20 +7,23 @@
 
 #include "platform/log.h"
 #include "platform/scene/node.h"
+#include "platform/template/node_clone.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 
 namespace platform {
-namespace {
-
-RecyclingListView::CellFactory& DefaultFactory() {
-    static auto* factory = new RecyclingListView::CellFactory();
-    return *factory;
+bool RecyclingListView::SetCellTemplate(Node* cellTemplate) {
+    Node* self = GetNode();
+    if (!self || !cellTemplate || cellTemplate == self || !cellTemplate->IsDescendantOf(self)) {
+        Log::Error(fmt::format("RecyclingListView on '{}': the cell template must be a node below it",
+                               self ? self->Path() : "?"));
+        return false;
+    }
+    std::string path;
+    for (const Node* n = cellTemplate; n != self; n = n->Parent()) path = path.empty() ? n->Name() : n->Name() + "/" + path;
+    m_templatePath = path;
+    return true;
 }
-
-}  // namespace
-
-void RecyclingListView::SetDefaultCellFactory(CellFactory factory) { DefaultFactory() = std::move(factory); }
 
 ScrollRect* RecyclingListView::Scroll() const { return GetNode() ? GetNode()->GetComponent<ScrollRect>() : nullptr; }
 
@@ -40,16 +43,14 @@ glm::vec2 RecyclingListView::CellSize() const {
 
 Node* RecyclingListView::NewCell(Node& content) {
     Node* templ = Template();
-    const CellFactory& factory = m_factory ? m_factory : DefaultFactory();
-    if (!templ || !factory) {
-        if (!m_reportedNoFactory) {
-            m_reportedNoFactory = true;
-            Log::Error(fmt::format("RecyclingListView on '{}' cannot make cells: {}", GetNode()->Path(),
-                                   templ ? "no cell factory" : "no cell template"));
+    if (!templ) {
+        if (!m_reportedNoTemplate) {
+            m_reportedNoTemplate = true;
+            Log::Error(fmt::format("RecyclingListView on '{}' has no cell template", GetNode()->Path()));
         }
         return nullptr;
     }
-    Node* cell = factory(*templ, content);
+    Node* cell = m_factory ? m_factory(*templ, content) : CloneNode(*templ, &content);
     if (cell && !cell->GetComponent<RectTransform>()) cell->AddComponent<RectTransform>();
     return cell;
 }
@@ -152,6 +153,7 @@ void RecyclingListView::Layout(bool refill) {
         rt->SetSizeDelta(cell);
         rt->SetAnchoredPosition({m_padding.left + static_cast<float>(column) * (cell.x + m_spacing.x) + cell.x * pivot.x,
                                  -(m_padding.top + static_cast<float>(row) * pitch) - cell.y * (1.f - pivot.y)});
+        rt->ForceUpdate();
         if (!node->ActiveSelf()) node->SetActive(true);
         if ((fresh || refill) && m_fill) {
             m_fill(node, index + 1);

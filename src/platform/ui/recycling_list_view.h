@@ -32,9 +32,11 @@ public:
     void SetFillCallback(FillCallback fill) { m_fill = std::move(fill); }
     // Path below this node; empty: the content's first child.
     void SetCellTemplatePath(std::string path) { m_templatePath = std::move(path); }
+    // A node below this one; false (logged) otherwise.
+    bool SetCellTemplate(Node* cellTemplate);
+    Node* CellTemplate() const { return Template(); }
+    // Default: a copy of the template (CloneNode) under the content.
     void SetCellFactory(CellFactory factory) { m_factory = std::move(factory); }
-    // Used by every list without its own factory (the template system installs node copying).
-    static void SetDefaultCellFactory(CellFactory factory);
 
     // Zero: the template's rect size.
     glm::vec2 CellSize() const;
@@ -78,7 +80,7 @@ private:
     Padding m_padding;
     int m_count = 0;
     std::vector<Cell> m_cells;
-    bool m_reportedNoFactory = false;
+    bool m_reportedNoTemplate = false;
 };
 
 }  // namespace platform

@@ -27,18 +27,36 @@ RectTransform* RectAt(const Node* base, const std::string& path) {
     return node ? node->GetComponent<RectTransform>() : nullptr;
 }
 
+// The path from `self` down to `rect`'s node ("" for self itself); false when it is not below.
+bool PathBelow(const Node* self, const RectTransform* rect, std::string& path) {
+    const Node* node = rect ? rect->GetNode() : nullptr;
+    if (!self || !node || !node->IsDescendantOf(self)) return false;
+    path.clear();
+    for (const Node* n = node; n != self; n = n->Parent()) path = path.empty() ? n->Name() : n->Name() + "/" + path;
+    return true;
+}
+
 }  // namespace
 
 bool ScrollRect::SetContent(RectTransform* content) {
-    Node* self = GetNode();
-    Node* node = content ? content->GetNode() : nullptr;
-    if (!self || !node || node == self || !node->IsDescendantOf(self)) {
-        Log::Error(fmt::format("ScrollRect on '{}': the content must be a rect below it", self ? self->Path() : "?"));
+    std::string path;
+    if (!PathBelow(GetNode(), content, path) || path.empty()) {
+        Log::Error(fmt::format("ScrollRect on '{}': the content must be a rect below it",
+                               GetNode() ? GetNode()->Path() : "?"));
         return false;
     }
-    std::string path;
-    for (const Node* n = node; n != self; n = n->Parent()) path = path.empty() ? n->Name() : n->Name() + "/" + path;
     m_contentPath = path;
+    return true;
+}
+
+bool ScrollRect::SetViewport(RectTransform* viewport) {
+    std::string path;
+    if (!PathBelow(GetNode(), viewport, path)) {
+        Log::Error(fmt::format("ScrollRect on '{}': the viewport must be its own rect or one below it",
+                               GetNode() ? GetNode()->Path() : "?"));
+        return false;
+    }
+    m_viewportPath = path;
     return true;
 }
 

@@ -17,6 +17,8 @@
 
 namespace platform {
 
+struct UiComponentRegistration;
+
 class RectTransform;
 
 class ScrollRect : public Component, public DragHandler {
@@ -27,6 +29,8 @@ public:
     void SetContentPath(std::string path) { m_contentPath = std::move(path); }
     bool SetContent(RectTransform* content);
     void SetViewportPath(std::string path) { m_viewportPath = std::move(path); }
+    // The ScrollRect's own rect or one below it.
+    bool SetViewport(RectTransform* viewport);
     RectTransform* Content() const;
     RectTransform* Viewport() const;
 
@@ -66,6 +70,7 @@ public:
     void OnDisable() override;
 
 private:
+    friend struct UiComponentRegistration;
     struct Bounds {
         glm::vec2 min{0.f};
         glm::vec2 max{0.f};

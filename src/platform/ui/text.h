@@ -13,6 +13,8 @@
 
 namespace platform {
 
+struct UiComponentRegistration;
+
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -49,6 +51,7 @@ public:
     glm::vec2 PreferredSize() const;
 
 private:
+    friend struct UiComponentRegistration;
     TextSettings SettingsAt(int fontSize) const;
 
     std::string m_text;
