@@ -33,6 +33,13 @@ float& ComponentOf(T& v, int i) {
 }
 
 template <typename T>
+uint32_t AllChannels(const TweenProperty<T>& property) {
+    uint32_t all = 0;
+    for (int i = 0; i < ComponentCount<T>(); ++i) all |= property.channel << i;
+    return all;
+}
+
+template <typename T>
 class PropertyTween final : public detail::TweenCore {
 public:
     PropertyTween(const TweenProperty<T>& property, const T& end) : m_property(property), m_end(end) {}
@@ -46,8 +53,7 @@ public:
 private:
     void Write(const T& value) {
         if (!m_property.set) return;
-        uint32_t all = 0;
-        for (int i = 0; i < ComponentCount<T>(); ++i) all |= m_property.channel << i;
+        const uint32_t all = AllChannels(m_property);
         if ((channels & all) == all) {
             m_property.set(value);
             return;
@@ -75,13 +81,6 @@ std::shared_ptr<detail::TweenCore> MakePropertyTween(const TweenProperty<T>& pro
     core->channels = channels;
     core->duration = std::max(0.f, duration);
     return core;
-}
-
-template <typename T>
-uint32_t AllChannels(const TweenProperty<T>& property) {
-    uint32_t all = 0;
-    for (int i = 0; i < ComponentCount<T>(); ++i) all |= property.channel << i;
-    return all;
 }
 
 }  // namespace
