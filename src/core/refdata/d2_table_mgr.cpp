@@ -43,9 +43,6 @@ ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string 
 
     const char* const base = data->text.data();
     const char* const textEnd = base + data->text.size();
-    auto span = [base](const char* begin, const char* end) {
-        return detail::Span{static_cast<uint32_t>(begin - base), static_cast<uint32_t>(end - begin)};
-    };
     const char* p = base;
     bool haveColumns = false;
     size_t columnCount = 0;
@@ -77,7 +74,7 @@ ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string 
             size_t lines = 0;
             for (const char* q = p; q < textEnd; q = FindChar(q, textEnd, '\n') + 1) ++lines;
             data->rows.reserve(lines);
-            data->cells.reserve(lines * columnCount);
+            data->cellEnds.reserve(lines * columnCount);
             continue;
         }
         if (n < contentLine) continue;
@@ -101,22 +98,20 @@ ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string 
             continue;
         }
 
-        const uint32_t cellBegin = static_cast<uint32_t>(data->cells.size());
-        const std::string_view first = Trim(lineBegin, firstTab);
-        data->cells.push_back(span(first.data(), first.data() + first.size()));
+        const uint32_t cellBegin = static_cast<uint32_t>(data->cellEnds.size());
+        const uint32_t lineEndOffset = static_cast<uint32_t>(lineEnd - base);
+        data->cellEnds.push_back(static_cast<uint32_t>(firstTab - base));
         const char* c = firstTab;
         for (size_t i = 1; i < columnCount; ++i) {
             if (c == lineEnd) {
-                data->cells.push_back({0, 0});  // fewer cells than columns
+                data->cellEnds.push_back(lineEndOffset);  // fewer cells than columns: reads as ""
                 continue;
             }
-            const char* begin = c + 1;
-            c = FindChar(begin, lineEnd, '\t');
-            const std::string_view cell = Trim(begin, c);
-            data->cells.push_back(span(cell.data(), cell.data() + cell.size()));
+            c = FindChar(c + 1, lineEnd, '\t');
+            data->cellEnds.push_back(static_cast<uint32_t>(c - base));
         }
-        const detail::Span key = span(lineBegin, firstTab);
-        data->rows.push_back(TableRow(data.get(), key.offset, key.length, n, cellBegin));
+        data->rows.push_back(TableRow(data.get(), static_cast<uint32_t>(lineBegin - base),
+                                      static_cast<uint32_t>(firstTab - lineBegin), n, cellBegin));
     }
     return ParsedTable(std::move(data));
 }

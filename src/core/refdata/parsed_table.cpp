@@ -57,6 +57,21 @@ int64_t TableData::FindOrReserve(std::string_view firstCell) {
 
 }  // namespace detail
 
+namespace {
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+}  // namespace
+
+std::string_view TableRow::Cell(size_t columnIndex) const {
+    const uint32_t* ends = m_data->cellEnds.data() + m_cellBegin;
+    uint32_t begin = columnIndex == 0 ? m_firstOffset : ends[columnIndex - 1] + 1;
+    uint32_t end = ends[columnIndex];
+    if (begin >= end) return {};  // a missing cell of a short line, or an empty one
+    const char* text = m_data->text.data();
+    while (begin < end && IsSpace(text[begin])) ++begin;
+    while (end > begin && IsSpace(text[end - 1])) --end;
+    return std::string_view(text + begin, end - begin);
+}
+
 std::optional<std::string_view> TableRow::Find(std::string_view column) const {
     const int i = m_data->ColumnIndex(column);
     if (i < 0) return std::nullopt;

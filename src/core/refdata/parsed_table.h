@@ -49,18 +49,14 @@ private:
 
 namespace detail {
 
-// A piece of the text; half the size of a string_view, which matters at a
-// million cells.
-struct Span {
-    uint32_t offset;
-    uint32_t length;
-};
-
 struct TableData {
     std::string name;
     std::string text;
     std::vector<std::string> columns;
-    std::vector<Span> cells;  // row-major, columns.size() per row
+    // Row-major, columns.size() per row: the text offset where each cell ends
+    // (its tab or the line end). A cell starts after the previous cell's end,
+    // and is trimmed when read. Four bytes a cell keeps big tables cheap.
+    std::vector<uint32_t> cellEnds;
     std::vector<TableRow> rows;
     // Open-addressing index by first cell: (hash << 32) | (row + 1), 0 = free.
     // The stored hash spares most key comparisons, which would miss the cache.
@@ -71,7 +67,9 @@ struct TableData {
     // its slot for the row about to be appended.
     int64_t FindOrReserve(std::string_view firstCell);
     int64_t Find(std::string_view firstCell) const;
-    std::string_view View(Span span) const { return std::string_view(text.data() + span.offset, span.length); }
+    std::string_view View(uint32_t offset, uint32_t length) const {
+        return std::string_view(text.data() + offset, length);
+    }
 };
 
 }  // namespace detail
@@ -100,10 +98,7 @@ private:
     std::shared_ptr<detail::TableData> m_data;
 };
 
-inline std::string_view TableRow::FirstCell() const { return m_data->View({m_firstOffset, m_firstLength}); }
-inline std::string_view TableRow::Cell(size_t columnIndex) const {
-    return m_data->View(m_data->cells[m_cellBegin + columnIndex]);
-}
+inline std::string_view TableRow::FirstCell() const { return m_data->View(m_firstOffset, m_firstLength); }
 inline size_t TableRow::CellCount() const { return m_data->columns.size(); }
 inline const std::vector<std::string>& TableRow::Columns() const { return m_data->columns; }
 inline const std::string& TableRow::TableName() const { return m_data->name; }
