@@ -27,6 +27,7 @@ struct CommonFlags {
     std::string data;
     uint64_t seed = 1;
     int64_t clock = -1;
+    std::string deviceLang;
 
     void AddTo(CLI::App* cmd, bool withSeed) {
         cmd->add_option("--save", save, "Save file (default: $XDG_DATA_HOME/isleworks/save.db)");
@@ -35,6 +36,8 @@ struct CommonFlags {
             cmd->add_option("--seed", seed, "Seed of the random source");
             cmd->add_option("--clock", clock, "Start the wall clock at this Unix second; it then follows the frames")
                 ->check(CLI::NonNegativeNumber);
+            cmd->add_option("--device-lang", deviceLang,
+                            "The device's language (e.g. German, ChineseSimplified), which picks the first language");
         }
     }
     GameOptions Options() const {
@@ -43,6 +46,7 @@ struct CommonFlags {
         o.dataDir = data;
         o.seed = seed;
         if (clock >= 0) o.clockUnixSeconds = clock;
+        o.deviceLanguage = deviceLang;
         return o;
     }
 };

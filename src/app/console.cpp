@@ -2,7 +2,6 @@
 
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 #include "core/state/battle_mgr.h"
 #include "core/state/game_state_mgr.h"
@@ -15,16 +14,29 @@
 namespace app {
 
 void RegisterEconomyCommands(Console& console);
+void RegisterUtilCommands(Console& console);
 nlohmann::json IslandsJson();
 nlohmann::json UpgradesJson();
 
 namespace {
 
+// Words separated by blanks; a word in double quotes may hold blanks ("Lv {0}").
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) words.push_back(w);
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') w.push_back(line[i++]);
+            if (i < line.size()) ++i;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') w.push_back(line[i++]);
+        }
+        words.push_back(w);
+    }
     return words;
 }
 
@@ -62,6 +74,7 @@ const std::string& ArgString(const Console::Args& args, size_t index, const char
 Console::Console(GameHost& host) : m_host(host) {
     RegisterCoreCommands();
     RegisterEconomyCommands(*this);
+    RegisterUtilCommands(*this);
 }
 
 void Console::Register(const std::string& name, const std::string& usage, Handler handler) {

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/component_setup.h"
 #include "app/save_store.h"
 #include "core/framework/singleton.h"
 #include "core/state/launch.h"
+#include "platform/assets/asset_root.h"
 #include "platform/kv/memory_key_value_store.h"
 #include "platform/log.h"
 
@@ -37,6 +39,10 @@ GameHost::GameHost(const GameOptions& options) {
     m_engine = std::make_unique<platform::Engine>(std::move(config));
     platform::Engine::SetCurrent(m_engine.get());
     if (!m_analyticsFile.empty()) m_engine->Analytics().SetFile(m_analyticsFile);
+
+    if (!options.dataDir.empty()) platform::AssetRoot::SetOverride(options.dataDir);
+    if (!options.deviceLanguage.empty()) m_engine->Settings().systemLanguage = options.deviceLanguage;
+    RegisterGameComponents();
 
     // The first scene: one node carrying Launch, which builds everything else.
     platform::Node* node = m_engine->GetScene().CreateNode("Launch");

@@ -19,6 +19,7 @@ struct GameOptions {
     std::optional<int64_t> clockUnixSeconds;  // fixed start time: the wall clock then follows the frames
     std::string dataDir;           // empty: the asset root next to the executable
     std::string logFile;           // empty: "isleworks.log" next to the save (none with memorySave)
+    std::string deviceLanguage;    // the device's language name or number; empty: English
 };
 
 class GameHost {

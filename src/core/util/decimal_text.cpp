@@ -43,7 +43,7 @@ std::string FormatDecimal(double value, const DecimalPattern& pattern, int signi
     // Round half away from zero at the last fraction digit kept.
     const int keep = pointPos + maxFraction;  // digits kept from the front
     if (keep < 0) {
-        digits = "0";
+        digits.assign(1, '0');
         pointPos = 1;
     } else if (keep < static_cast<int>(digits.size())) {
         const bool up = digits[keep] >= '5';
@@ -54,12 +54,12 @@ std::string FormatDecimal(double value, const DecimalPattern& pattern, int signi
             if (i >= 0) {
                 ++digits[i];
             } else {
-                digits.insert(digits.begin(), '1');
+                digits = std::string(1, '1').append(digits);
                 ++pointPos;
             }
         }
         if (digits.empty()) {
-            digits = "0";
+            digits.assign(1, '0');
             pointPos = 1;
         }
     }
@@ -76,7 +76,8 @@ std::string FormatDecimal(double value, const DecimalPattern& pattern, int signi
     size_t lead = 0;
     while (lead < integer.size() && integer[lead] == '0') ++lead;
     integer.erase(0, lead);
-    while (static_cast<int>(integer.size()) < pattern.minInteger) integer.insert(integer.begin(), '0');
+    if (static_cast<int>(integer.size()) < pattern.minInteger)
+        integer = std::string(pattern.minInteger - integer.size(), '0').append(integer);
 
     bool nonZero = false;
     for (char c : integer + fraction) nonZero = nonZero || c != '0';

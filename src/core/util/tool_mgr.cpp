@@ -83,9 +83,8 @@ std::string ToolMgr::GetTimeDesc(float seconds, bool containZero) {
     const int s = static_cast<int>(clamped);
     const int m = s / 60;
     const int r = s - 60 * m;
-    const std::string minutes = (s <= 599 ? "0" : "") + std::to_string(m);
-    const std::string secs = (r <= 9 ? "0" : "") + std::to_string(r);
-    return fmt::format("{0}:{1}", minutes, secs);
+    // A leading zero below ten minutes and below ten seconds, as the game shows them.
+    return fmt::format("{0}{1}:{2}{3}", s <= 599 ? "0" : "", m, r <= 9 ? "0" : "", r);
 }
 
 int ToolMgr::RangeWithMax(int min, int max) {
