@@ -4,12 +4,6 @@
 #include "platform/number_text.h"
 
 namespace game {
-namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return detail::EqualsIgnoreCase(a, b); }
-
-}  // namespace
-
 void RefBase::LoadByLine(const TableRow& row, int lineNumber) {
     lineValue = &row;
     line = lineNumber;
@@ -81,8 +75,8 @@ double RefBase::GetDouble(std::string_view key) const {
 bool RefBase::GetBool(std::string_view key) const {
     std::optional<std::string_view> cell = Cell(key);
     if (!cell || cell->empty()) return false;
-    if (EqualsIgnoreCase(*cell, "true")) return true;
-    if (EqualsIgnoreCase(*cell, "false")) return false;
+    if (detail::EqualsIgnoreCase(*cell, "true")) return true;
+    if (detail::EqualsIgnoreCase(*cell, "false")) return false;
     ReportColumnError(key, *cell);
     return false;
 }
