@@ -43,6 +43,9 @@ void Engine::Step(float unscaledDelta) {
     // A manual wall clock follows the frame clock, so replays see the same seconds.
     if (auto* manual = dynamic_cast<ManualWallClock*>(m_wallClock.get()))
         manual->SetUnixMillis(m_wallStartMillis + static_cast<int64_t>(m_time.unscaledTime * 1000.0 + 0.5));
+    // Tweens first: one that ends this frame has written its end value before
+    // the frame's updates and sequences look at it.
+    m_tweens.Update(m_time);
     m_scene->Step();
     if (onEndFrame) onEndFrame();
     m_ads->Tick();

@@ -14,6 +14,7 @@
 #include "platform/scene/scene.h"
 #include "platform/services/ad_service.h"
 #include "platform/services/analytics_service.h"
+#include "platform/tween/tween_manager.h"
 #include "platform/wall_clock.h"
 
 namespace platform {
@@ -53,6 +54,7 @@ public:
     Random& Rng() { return m_random; }
     ProcessSettings& Settings() { return m_settings; }
     AdService& Ads() { return *m_ads; }
+    TweenManager& Tweens() { return m_tweens; }
     AnalyticsService& Analytics() { return m_analytics; }
 
     // Runs after each frame's scene step (backends hook rendering or input capture here).
@@ -60,6 +62,8 @@ public:
 
 private:
     FrameTime m_time;
+    // Before the scene: a component's OnDestroy may still kill its tweens.
+    TweenManager m_tweens{&m_time};
     std::unique_ptr<Scene> m_scene;
     std::unique_ptr<KeyValueStore> m_store;
     std::unique_ptr<WallClock> m_wallClock;
