@@ -166,7 +166,8 @@ void ScrollRect::OnInitializePotentialDrag(const PointerEventData&) { m_velocity
 void ScrollRect::OnBeginDrag(const PointerEventData& event) {
     RectTransform* content = Content();
     if (!IsActiveAndEnabled() || !content) return;
-    if (!PointerInScrollSpace(event.position, m_pointerStart)) return;
+    // From where the press began, so the content follows the finger exactly.
+    if (!PointerInScrollSpace(event.pressPosition, m_pointerStart)) return;
     m_contentStart = content->AnchoredPosition();
     m_dragging = true;
 }

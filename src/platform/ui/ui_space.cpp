@@ -25,6 +25,9 @@ bool UiRayFor(const Node* node, const glm::vec2& screen, UiRay& ray, Camera* cam
 }
 
 bool IntersectNodePlane(const Node& node, const UiRay& ray, glm::vec2& local, float& distance) {
+    // A node scaled to nothing (a window opening from scale 0) covers no point.
+    const glm::vec3 scale = node.LossyScale();
+    if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
     const glm::vec3 normal = node.Forward();
     const float denom = glm::dot(normal, ray.direction);
     if (std::fabs(denom) < 1e-6f) return false;

@@ -1,0 +1,135 @@
+#include "platform/ui/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/camera/camera.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_fixture.h"
+
+namespace platform {
+namespace {
+
+using ui_testing::UiTest;
+
+struct ScaleCase {
+    glm::vec2 screen;
+    float match;
+    CanvasScaler::ScreenMatchMode mode;
+    float factor;
+};
+
+TEST(CanvasScalerTest, ScaleFactorBlendsWidthAndHeightLogarithmically) {
+    using M = CanvasScaler::ScreenMatchMode;
+    const ScaleCase cases[] = {
+        {{750, 1334}, 0.f, M::MatchWidthOrHeight, 1.f},
+        {{1080, 1920}, 0.f, M::MatchWidthOrHeight, 1.44f},
+        {{1500, 1334}, 0.f, M::MatchWidthOrHeight, 2.f},
+        {{1500, 1334}, 1.f, M::MatchWidthOrHeight, 1.f},
+        {{1500, 1334}, .5f, M::MatchWidthOrHeight, std::sqrt(2.f)},  // geometric mean of 2 and 1
+        {{1500, 1334}, 0.f, M::Expand, 1.f},
+        {{1500, 1334}, 0.f, M::Shrink, 2.f},
+    };
+    for (const auto& c : cases) {
+        CanvasScaler scaler;
+        scaler.SetMatchWidthOrHeight(c.match);
+        scaler.SetScreenMatchMode(c.mode);
+        EXPECT_NEAR(scaler.ScaleFactorFor(c.screen), c.factor, 1e-4f) << c.screen.x << "x" << c.screen.y;
+    }
+    CanvasScaler clamped;
+    clamped.SetMatchWidthOrHeight(3.f);
+    EXPECT_FLOAT_EQ(clamped.MatchWidthOrHeight(), 1.f);
+}
+
+class CanvasTest : public UiTest {};
+
+TEST_F(CanvasTest, ScreenCanvasCentresOnTheScreenAndFollowsItsSize) {
+    Screen::SetSize(1080, 1920);
+    Node* root = MakeCanvas("UIRoot");
+    auto* canvas = root->GetComponent<Canvas>();
+    root->AddComponent<CanvasScaler>();
+    RectTransform* fill = MakeRect(root, "fill", {0, 0}, {0, 0});
+    fill->SetAnchors({0, 0}, {1, 1});
+
+    EXPECT_NEAR(canvas->Size().x, 750.f, 1e-3f);
+    EXPECT_NEAR(canvas->Size().y, 1920.f * 750.f / 1080.f, 1e-2f);
+    EXPECT_NEAR(fill->Size().y, canvas->Size().y, 1e-2f);
+    EXPECT_NEAR(root->Position().x, 540.f, 1e-3f);
+    EXPECT_NEAR(root->Position().y, 960.f, 1e-3f);
+    // The same mapping the game's screen-to-UI conversion uses.
+    const glm::vec2 p = canvas->ScreenToCanvas({100, 200});
+    EXPECT_NEAR(p.x, 100.f * 750.f / 1080.f - 375.f, 1e-3f);
+    EXPECT_NEAR(p.y, 200.f * (canvas->Size().y / 1920.f) - canvas->Size().y * 0.5f, 1e-3f);
+
+    // A rotated phone: the next read re-lays the tree out.
+    Screen::SetSize(1920, 1080);
+    EXPECT_NEAR(fill->Size().y, 1080.f * 750.f / 1920.f, 1e-2f);
+    EXPECT_NEAR(root->Position().x, 960.f, 1e-3f);
+
+    // Switching the scaler to match the height, as wide-screen windows do.
+    root->GetComponent<CanvasScaler>()->SetMatchWidthOrHeight(1.f);
+    EXPECT_NEAR(fill->Size().y, 1334.f, 1e-2f);
+}
+
+TEST_F(CanvasTest, CameraCanvasFillsTheCameraViewAtItsPlaneDistance) {
+    Node* camNode = scene().CreateNode("cam");
+    camNode->SetPosition({5, 20, -30});
+    camNode->SetEulerAngles({30, 20, 0});
+    auto* cam = camNode->AddComponent<Camera>();
+    Node* root = MakeCanvas("UIRoot");
+    auto* canvas = root->GetComponent<Canvas>();
+    canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(cam);
+    canvas->SetPlaneDistance(10);
+    RectTransform* corner = MakeRect(root, "corner", {0, 0}, {10, 10});
+    corner->SetAnchors({1, 1}, {1, 1});
+    corner->SetPivot({1, 1});
+    corner->SetAnchoredPosition({0, 0});
+
+    const glm::vec3 topRight = corner->WorldCorners()[2];
+    const glm::vec3 s = cam->WorldToScreenPoint(topRight);
+    EXPECT_NEAR(s.x, 750.f, 0.05f);
+    EXPECT_NEAR(s.y, 1334.f, 0.05f);
+    EXPECT_NEAR(s.z, 10.f, 1e-3f);
+    EXPECT_FALSE(canvas->IsOverlay());
+    EXPECT_EQ(canvas->EventCamera(), cam);
+}
+
+TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTreeUntilAGroupIgnoresItsParents) {
+    Node* root = MakeCanvas("UIRoot");
+    Node* window = MakeRect(root, "window", {0, 0}, {10, 10})->GetNode();
+    Node* panel = MakeRect(window, "panel", {0, 0}, {10, 10})->GetNode();
+    Image* icon = MakeImage(panel, "icon", {0, 0}, {10, 10});
+    icon->SetColor({1, 1, 1, 0.5f});
+    window->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    auto* inner = panel->AddComponent<CanvasGroup>();
+    inner->SetAlpha(0.4f);
+
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(icon->GetNode()), 0.2f);
+    EXPECT_FLOAT_EQ(icon->DrawColor().a, 0.1f);
+    inner->SetIgnoreParentGroups(true);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(icon->GetNode()), 0.4f);
+    inner->SetIgnoreParentGroups(false);
+    inner->SetEnabled(false);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(icon->GetNode()), 0.5f);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(window), 0.5f);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(root), 1.f);
+
+    window->GetComponent<CanvasGroup>()->SetAlpha(-1.f);
+    EXPECT_FLOAT_EQ(window->GetComponent<CanvasGroup>()->Alpha(), 0.f);
+}
+
+TEST_F(CanvasTest, GroupInteractionStopsAtAGroupIgnoringItsParents) {
+    Node* root = MakeCanvas("UIRoot");
+    Node* window = MakeRect(root, "window", {0, 0}, {10, 10})->GetNode();
+    Node* panel = MakeRect(window, "panel", {0, 0}, {10, 10})->GetNode();
+    window->AddComponent<CanvasGroup>()->SetInteractable(false);
+    EXPECT_FALSE(CanvasGroup::GroupsAllowInteraction(panel));
+    panel->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
+    EXPECT_TRUE(CanvasGroup::GroupsAllowInteraction(panel));
+    EXPECT_FALSE(CanvasGroup::GroupsAllowInteraction(window));
+}
+
+}  // namespace
+}  // namespace platform
