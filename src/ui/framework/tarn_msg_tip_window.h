@@ -1,23 +1,47 @@
-// The short on-screen notice. Until the window framework draws it, the
-// requested tips are recorded so that tests and the console can read them.
+// The short on-screen notice ("No Ad Ready!"): a localised text that shows
+// for closeTime seconds, plays its "Close" animation for half a second and
+// closes. A tip asked for while one is showing only replaces the text.
+//   TarnMsgTipWindow::ShowTip("Get {0} Cash!", {amountText});
+//   TarnMsgTipWindow::ShowNoAdTip();
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "core/i18n/text_format.h"
+#include "platform/sequence.h"
+#include "ui/framework/base_window_wrapper.h"
+
+namespace platform {
+class Animator;
+class Button;
+class Text;
+}  // namespace platform
+
 namespace game {
 
-class TarnMsgTipWindow {
+class TarnMsgTipWindow : public BaseWindowWrapper<TarnMsgTipWindow> {
 public:
-    static void ShowTip(const std::string& key, const std::vector<std::string>& args = {}) {
-        Shown().push_back(key);
-        (void)args;
-    }
-    static void ShowNoAdTip() { ShowTip("No Ad Ready!"); }
-    static std::vector<std::string>& Shown() {
-        static std::vector<std::string> shown;
-        return shown;
-    }
+    platform::Text* txtTitle = nullptr;      // "Root/imgBG/txtTitle"
+    platform::Animator* m_anim = nullptr;    // on "Root/imgBG"
+    platform::Button* btnClose = nullptr;    // "Root/btnClose"
+    float curTime = 0.f;                     // seconds shown
+    float closeTime = 1.5f;
+    platform::SequenceHandle coDelay;        // the running close sequence
+
+    // Shows the text of `titleStr` in the current language, formatted with `objs`.
+    static void ShowTip(const std::string& titleStr, const TextArgs& objs = {});
+    static void ShowNoAdTip();
+    // Every text id asked for, in order (read by the console and tests).
+    static std::vector<std::string>& Shown();
+
+    void InitCtrl() override;
+    void OnPreOpen() override;
+    void OnOpen() override;
+    void InitMsg() override;
+    void ClearMsg() override;
+    void OnCloseClick();
+    void Update() override;
 };
 
 }  // namespace game

@@ -1,0 +1,12 @@
+// Makes the effect components (ParticleSystem, Animator, AudioSource) and
+// their template fields known to a component registry. Safe to call again.
+//   platform::RegisterEffectComponents(platform::ComponentRegistry::Global());
+#pragma once
+
+namespace platform {
+
+class ComponentRegistry;
+
+void RegisterEffectComponents(ComponentRegistry& registry);
+
+}  // namespace platform
