@@ -7,9 +7,11 @@
 
 #include "platform/log.h"
 #include "platform/scene/node.h"
+#include "platform/template/component_registry.h"
 #include "platform/template/node_clone.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/ui_components.h"
 
 namespace platform {
 bool RecyclingListView::SetCellTemplate(Node* cellTemplate) {
@@ -49,6 +51,11 @@ Node* RecyclingListView::NewCell(Node& content) {
             Log::Error(fmt::format("RecyclingListView on '{}' has no cell template", GetNode()->Path()));
         }
         return nullptr;
+    }
+    if (!m_factory) {
+        // Copies need the UI types registered; a game registers them at start-up, a bare engine may not have.
+        auto& registry = ComponentRegistry::Global();
+        if (!registry.FindByType(typeid(RectTransform))) RegisterUiComponents(registry);
     }
     Node* cell = m_factory ? m_factory(*templ, content) : CloneNode(*templ, &content);
     if (cell && !cell->GetComponent<RectTransform>()) cell->AddComponent<RectTransform>();

@@ -4,6 +4,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
+#include "platform/input/input_system.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
@@ -133,6 +134,9 @@ std::optional<UiHit> UiRaycaster::Raycast(const glm::vec2& screen) const {
 std::vector<UiHit> UiRaycaster::RaycastAll(const glm::vec2& screen) const { return Hits(screen, false); }
 
 bool IsPointerOverUi(const glm::vec2& screen) {
+    // The running UI event system (with its target camera) when there is one.
+    if (InputSystem::HasCurrent() && InputSystem::Current().Events().GetScene())
+        return InputSystem::Current().IsPointerOverUi(screen);
     if (!Engine::HasCurrent()) return false;
     return UiRaycaster(Engine::Current().GetScene()).IsPointerOverUi(screen);
 }

@@ -57,7 +57,8 @@ private:
     Camera* m_targetCamera = nullptr;
 };
 
-// Hit test on the running engine's scene: true when any UI element is under the point.
+// True when any UI element is under the point: through the current InputSystem's
+// event system if one is set, else on the running engine's scene.
 bool IsPointerOverUi(const glm::vec2& screen);
 
 }  // namespace platform
