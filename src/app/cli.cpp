@@ -11,6 +11,7 @@
 #include "app/console.h"
 #include "app/game_host.h"
 #include "app/save_store.h"
+#include "app/sim/sim_command.h"
 #include "core/refdata/data_check.h"
 #include "platform/assets/asset_root.h"
 #include "platform/kv/key_value_store.h"
@@ -111,7 +112,19 @@ int RunCli(int argc, char** argv) {
     auto* console = cli.add_subcommand("console", "The headless game driven by text commands on stdin");
     consoleFlags.AddTo(console, true);
 
-    auto* sim = cli.add_subcommand("sim", "Simulate play headless");
+    SimOptions simOptions;
+    auto* sim = cli.add_subcommand("sim", "Fast-forward the game headless, played by the autoplayer");
+    sim->add_option("--save", simOptions.save, "Save file (default: a temporary save, removed afterwards)");
+    sim->add_option("--data", simOptions.data, "Asset directory");
+    sim->add_option("--seed", simOptions.seed, "Seed of the random source");
+    sim->add_option("--clock", simOptions.clock, "Start of the wall clock, Unix seconds")->check(CLI::NonNegativeNumber);
+    sim->add_option("--until", simOptions.until, "Stop when this is complete")
+        ->check(CLI::IsMember({"sand", "grass", "setgrass", "brick", "build", "island", "cycle"}, CLI::ignore_case));
+    sim->add_option("--minutes", simOptions.minutes, "Stop after this much game time")->check(CLI::PositiveNumber);
+    sim->add_option("--max-minutes", simOptions.maxMinutes, "Give up after this much game time")
+        ->check(CLI::PositiveNumber);
+    sim->add_flag("--json", simOptions.json, "Print the final state with a summary as JSON");
+    sim->add_flag("--quiet", simOptions.quiet, "No progress bar and no summary text");
     auto* save = cli.add_subcommand("save", "Inspect the save");
     save->require_subcommand(1);
     CommonFlags saveFlags;
@@ -126,7 +139,7 @@ int RunCli(int argc, char** argv) {
 
     CLI11_PARSE(cli, argc, argv);
 
-    for (const std::string* dir : {&playFlags.data, &consoleFlags.data, &checkDir})
+    for (const std::string* dir : {&playFlags.data, &consoleFlags.data, &checkDir, &simOptions.data})
         if (!dir->empty()) {
             std::error_code ec;
             if (!std::filesystem::is_directory(*dir, ec)) {
@@ -143,7 +156,8 @@ int RunCli(int argc, char** argv) {
     if (play->parsed()) return RunPlay(playFlags, playSeconds);
     if (console->parsed()) return RunConsole(consoleFlags);
     if (dump->parsed()) return RunSaveDump(saveFlags);
-    if (sim->parsed() || screenshot->parsed()) {
+    if (sim->parsed()) return RunSim(simOptions);
+    if (screenshot->parsed()) {
         std::cerr << "This command is not available in this build yet.\n";
         return 2;
     }

@@ -20,16 +20,18 @@ void IslandInfo::Reset() {
     for (auto& [phase, progress] : progressDic) progress->Reset();
 }
 
-double IslandInfo::GetPerSecondIncome() const {
+double IslandInfo::GetPerSecondIncome(const UpgradeInfo* changed, int changedLevel) const {
     const UpgradeInfoGroup* group = UpgradeMgr::Instance().GetGroup(IslandID);
     if (!group) return 0;
-    auto profit = [group](UpgradeType t) {
+    auto profit = [=](UpgradeType t) {
         const UpgradeInfo* info = group->Get(t);
-        return info ? info->GetProfit() : 0.f;
+        if (!info) return 0.f;
+        return info == changed ? info->GetProfitAt(changedLevel) : info->GetProfit();
     };
-    auto income = [group](UpgradeType t) {
+    auto income = [=](UpgradeType t) {
         const UpgradeInfo* info = group->Get(t);
-        return info ? info->GetIncome() : 0.0;
+        if (!info) return 0.0;
+        return info == changed ? info->GetIncomeAt(changedLevel) : info->GetIncome();
     };
     auto complete = [this](UpgradePhase p) { return Progress(p)->IsComplete(); };
     // Trip time of a truck in float, as the game computes it.

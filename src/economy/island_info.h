@@ -8,12 +8,16 @@
 
 namespace game {
 
+class UpgradeInfo;
+
 class IslandInfo {
 public:
     explicit IslandInfo(int islandID);
 
     BuildProgress* Progress(UpgradePhase phase) const;
-    double GetPerSecondIncome() const;
+    double GetPerSecondIncome() const { return GetPerSecondIncome(nullptr, 0); }
+    // The income per second with one upgrade at another level (a planned purchase).
+    double GetPerSecondIncome(const UpgradeInfo* changed, int changedLevel) const;
     void Reset();
 
     int IslandID;

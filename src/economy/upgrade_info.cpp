@@ -116,15 +116,15 @@ double UpgradeInfo::GetCost() const {
     return c * std::pow(islandMul, IslandID - 1);
 }
 
-float UpgradeInfo::IncomeValue() const {
+float UpgradeInfo::IncomeValue(int level) const {
     const int64_t base = IncomeBase(type);
-    const int k = static_cast<int>(GrindRate * static_cast<float>(m_level + 1)) / 2;
+    const int k = static_cast<int>(GrindRate * static_cast<float>(level + 1)) / 2;
     const float power = std::pow(10.0f, static_cast<float>(k));
-    return power * static_cast<float>(base * m_level) + static_cast<float>(base);
+    return power * static_cast<float>(base * level) + static_cast<float>(base);
 }
 
-float UpgradeInfo::GetProfit() const {
-    const float level = static_cast<float>(m_level);
+float UpgradeInfo::GetProfitAt(int lv) const {
+    const float level = static_cast<float>(lv);
     switch (type) {
         case UpgradeType::SandTruckSpeed:
         case UpgradeType::GrassTruckSpeed:
@@ -136,13 +136,13 @@ float UpgradeInfo::GetProfit() const {
         case UpgradeType::BuildWorkerNumber: return level;
         case UpgradeType::GrassWorkerCapacity:
         case UpgradeType::BuildWorkerCapacity: return level + 1;
-        default: return IncomeValue();
+        default: return IncomeValue(lv);
     }
 }
 
-double UpgradeInfo::GetIncome() const {
+double UpgradeInfo::GetIncomeAt(int level) const {
     if (!IsIncomeType(type)) return 0;
-    return static_cast<double>(IncomeValue()) * std::pow(islandMul, IslandID - 1);
+    return static_cast<double>(IncomeValue(level)) * std::pow(islandMul, IslandID - 1);
 }
 
 bool UpgradeInfo::CanUpgrade() const { return CurrencyMgr::Instance().Gold() >= Cost && m_level < maxLevel; }

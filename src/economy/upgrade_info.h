@@ -17,8 +17,11 @@ public:
     void SetLevel(int level);
 
     double GetCost() const;
-    float GetProfit() const;
-    double GetIncome() const;
+    float GetProfit() const { return GetProfitAt(m_level); }
+    double GetIncome() const { return GetIncomeAt(m_level); }
+    // The same values at another level: what a purchase would bring.
+    float GetProfitAt(int level) const;
+    double GetIncomeAt(int level) const;
     bool IsMax() const { return m_level >= maxLevel; }
     bool CanUpgrade() const;
     void TryUpgrade();
@@ -44,7 +47,7 @@ public:
 
 private:
     std::string SaveKey() const;
-    float IncomeValue() const;
+    float IncomeValue(int level) const;
 
     int m_level = 0;
 };

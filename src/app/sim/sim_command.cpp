@@ -1,0 +1,227 @@
+#include "app/sim/sim_command.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/console.h"
+#include "app/game_host.h"
+#include "app/sim/auto_player.h"
+#include "core/framework/enum_names.h"
+#include "core/state/game_state_mgr.h"
+#include "core/util/tool_mgr.h"
+#include "economy/currency_mgr.h"
+#include "economy/island_mgr.h"
+#include "platform/log.h"
+
+namespace app {
+namespace {
+
+using game::UpgradePhase;
+
+struct PhaseEvent {
+    int island;
+    UpgradePhase phase;
+    const char* what;  // "opened" or "completed"
+    double gameSeconds;
+    double gold;
+    double income;
+};
+
+struct Goal {
+    std::optional<UpgradePhase> phase;
+    bool island = false;
+    bool cycle = false;
+    double minutes = 0;
+};
+
+std::optional<Goal> ParseGoal(const SimOptions& o) {
+    Goal g;
+    g.minutes = o.minutes;
+    if (o.until.empty()) {
+        if (o.minutes <= 0) return std::nullopt;
+        return g;
+    }
+    if (o.until == "island") g.island = true;
+    else if (o.until == "cycle") g.cycle = true;
+    else if (auto p = game::ParseEnum<UpgradePhase>(o.until)) g.phase = *p;
+    else return std::nullopt;
+    return g;
+}
+
+std::string Clock(double seconds) {
+    const int64_t s = static_cast<int64_t>(seconds);
+    return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
+}
+
+class PhaseWatch {
+public:
+    void Observe(double t, std::vector<PhaseEvent>& events) {
+        auto& islands = game::IslandMgr::Instance();
+        const game::IslandInfo* info = islands.GetCurIslandInfo();
+        if (!info) return;
+        const int id = islands.CurIslandID();
+        for (int p = 0; p <= 4; ++p) {
+            const auto* progress = info->Progress(static_cast<UpgradePhase>(p));
+            State now{progress->CanUpgrade(), progress->IsComplete()};
+            State& before = m_state[p];
+            const bool sameIsland = m_island == id;
+            if (!sameIsland) before = State{};  // a new island: its Sand phase opens now
+            auto record = [&](const char* what) {
+                events.push_back({id, static_cast<UpgradePhase>(p), what, t, game::CurrencyMgr::Instance().Gold(),
+                                  islands.PerSecondIncome()});
+            };
+            if (now.open && !before.open) record("opened");
+            if (now.complete && !before.complete) record("completed");
+            before = now;
+        }
+        m_island = id;
+    }
+
+private:
+    struct State {
+        bool open = false;
+        bool complete = false;
+    };
+    State m_state[5];
+    int m_island = 0;
+};
+
+}  // namespace
+
+int RunSim(const SimOptions& options) {
+    const auto goal = ParseGoal(options);
+    if (!goal) {
+        std::cerr << "sim needs --until sand|grass|setgrass|brick|build|island|cycle or --minutes N\n";
+        return 2;
+    }
+    platform::Log::SetEchoToStderr(false);
+
+    std::filesystem::path tempDir;
+    GameOptions game;
+    game.seed = options.seed;
+    game.clockUnixSeconds = options.clock;
+    game.dataDir = options.data;
+    if (options.save.empty()) {
+        char pattern[] = "/tmp/isleworks-sim-XXXXXX";
+        if (!::mkdtemp(pattern)) {
+            std::cerr << "cannot create a temporary save directory\n";
+            return 2;
+        }
+        tempDir = pattern;
+        game.savePath = (tempDir / "save.db").string();
+    } else {
+        game.savePath = options.save;
+    }
+
+    int exitCode = 1;
+    {
+        GameHost host(game);
+        Console console(host);
+        AutoPlayer player;
+        PhaseWatch watch;
+        std::vector<PhaseEvent> events;
+        const auto& time = host.Engine().Time();
+        const bool bar = !options.quiet && ::isatty(2);
+        const auto wallStart = std::chrono::steady_clock::now();
+        auto lastBar = wallStart;
+
+        // Start-up: loading screen, tables, then the main state.
+        for (int i = 0; i < 600 && game::GameStateMgr::Instance().curState != game::GameState::Main; ++i)
+            host.StepFrame();
+        const int startIsland = game::IslandMgr::Instance().CurIslandID();
+        const int startReset = game::IslandMgr::Instance().ResetNumber();
+        const double limit = (goal->minutes > 0 ? goal->minutes : options.maxMinutes) * 60.0;
+
+        auto reached = [&] {
+            auto& islands = game::IslandMgr::Instance();
+            if (goal->phase) {
+                const auto* info = islands.GetIslandInfo(startIsland);
+                return islands.CurIslandID() != startIsland || islands.ResetNumber() != startReset ||
+                       (info && info->Progress(*goal->phase)->IsComplete());
+            }
+            if (goal->island) return islands.CurIslandID() != startIsland || islands.ResetNumber() != startReset;
+            if (goal->cycle) return islands.ResetNumber() > startReset;
+            return time.time >= limit;
+        };
+
+        watch.Observe(time.time, events);
+        while (!reached() && time.time < limit) {
+            player.Tick(GameHost::kFixedDelta);
+            host.StepFrame();
+            watch.Observe(time.time, events);
+            if (bar) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastBar > std::chrono::milliseconds(200)) {
+                    lastBar = now;
+                    const double wall = std::chrono::duration<double>(now - wallStart).count();
+                    std::string phase = "-";
+                    if (const auto* info = game::IslandMgr::Instance().GetCurIslandInfo())
+                        for (int p = 4; p >= 0; --p)
+                            if (info->Progress(static_cast<UpgradePhase>(p))->CanUpgrade()) {
+                                phase = game::EnumName(static_cast<UpgradePhase>(p));
+                                break;
+                            }
+                    const int width = 30;
+                    const int filled = static_cast<int>(width * std::min(1.0, time.time / limit));
+                    std::fprintf(stderr, "\r[%s%s] %s island %d %-8s cash %-8s x%.0f   ",
+                                 std::string(filled, '#').c_str(), std::string(width - filled, '.').c_str(),
+                                 Clock(time.time).c_str(), game::IslandMgr::Instance().CurIslandID(), phase.c_str(),
+                                 game::ToolMgr::ACNum(game::CurrencyMgr::Instance().Gold()).c_str(),
+                                 wall > 0 ? time.time / wall : 0.0);
+                }
+            }
+        }
+        if (bar) std::fprintf(stderr, "\n");
+        const bool done = reached();
+        exitCode = done ? 0 : 1;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+        nlohmann::json summary;
+        summary["goal"] = options.until.empty() ? fmt::format("{} minutes", options.minutes) : options.until;
+        summary["reached"] = done;
+        summary["gameSeconds"] = time.time;
+        summary["frames"] = time.frameCount;
+        summary["upgradesBought"] = player.UpgradesBought();
+        summary["wallSeconds"] = wall;
+        summary["speedUp"] = wall > 0 ? time.time / wall : 0.0;
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& e : events)
+            list.push_back({{"island", e.island},
+                            {"phase", game::EnumName(e.phase)},
+                            {"event", e.what},
+                            {"gameSeconds", e.gameSeconds},
+                            {"gold", e.gold},
+                            {"perSecondIncome", e.income}});
+        summary["phases"] = list;
+
+        if (options.json) {
+            nlohmann::json state = console.StateJson();
+            state["summary"] = summary;
+            std::cout << state.dump() << '\n';
+        } else if (!options.quiet) {
+            std::cout << fmt::format("Goal {}: {} after {} of game time ({} frames)\n", summary["goal"].get<std::string>(),
+                                     done ? "reached" : "NOT reached", Clock(time.time), time.frameCount);
+            for (const auto& e : events)
+                std::cout << fmt::format("  {}  island {}  {:<8} {:<9}  cash {:>9}  income/s {:>9}\n",
+                                         Clock(e.gameSeconds), e.island, game::EnumName(e.phase), e.what,
+                                         game::ToolMgr::ACNum(e.gold), game::ToolMgr::ACNum(e.income));
+            std::cout << fmt::format("Upgrades bought: {}\nWall time: {:.2f} s, game time / wall time: {:.0f}\n",
+                                     player.UpgradesBought(), wall, wall > 0 ? time.time / wall : 0.0);
+        }
+        host.Quit();
+    }
+    if (!tempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir, ec);
+    }
+    return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// `isleworks sim`: the real game fast-forwarded headless at the fixed step,
+// played by the autoplayer until a goal, with a progress bar and a summary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct SimOptions {
+    std::string save;            // empty: a temporary save, removed afterwards
+    std::string data;
+    uint64_t seed = 1;
+    int64_t clock = 1700000000;  // the wall clock starts here and follows the frames
+    std::string until;           // sand|grass|setgrass|brick|build|island|cycle
+    double minutes = 0;          // or a game-time budget
+    double maxMinutes = 24 * 60; // give up after this much game time
+    bool json = false;
+    bool quiet = false;
+};
+
+// 0 when the goal was reached, 1 when the time ran out, 2 for bad options.
+int RunSim(const SimOptions& options);
+
+}  // namespace app
