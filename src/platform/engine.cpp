@@ -4,6 +4,8 @@
 
 #include "platform/kv/memory_key_value_store.h"
 #include "platform/log.h"
+#include "platform/nav/navigation_system.h"
+#include "platform/physics/physics_world.h"
 
 namespace platform {
 namespace {
@@ -15,7 +17,9 @@ Engine::Engine(EngineConfig config)
       m_store(config.store ? std::move(config.store) : std::make_unique<MemoryKeyValueStore>()),
       m_wallClock(config.wallClock ? std::move(config.wallClock) : std::make_unique<SystemWallClock>()),
       m_random(config.seed),
-      m_ads(config.ads ? std::move(config.ads) : std::make_unique<HeadlessAdService>()) {
+      m_ads(config.ads ? std::move(config.ads) : std::make_unique<HeadlessAdService>()),
+      m_physics(std::make_unique<PhysicsWorld>(&m_time)),
+      m_navigation(std::make_unique<NavigationSystem>(*m_physics)) {
     m_wallStartMillis = m_wallClock->NowUnixMillis();
 }
 

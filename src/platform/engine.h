@@ -19,6 +19,9 @@
 
 namespace platform {
 
+class NavigationSystem;
+class PhysicsWorld;
+
 struct EngineConfig {
     std::unique_ptr<KeyValueStore> store;  // null: an in-memory store
     std::unique_ptr<WallClock> wallClock;  // null: the system clock
@@ -56,6 +59,8 @@ public:
     AdService& Ads() { return *m_ads; }
     TweenManager& Tweens() { return m_tweens; }
     AnalyticsService& Analytics() { return m_analytics; }
+    PhysicsWorld& Physics() { return *m_physics; }
+    NavigationSystem& Navigation() { return *m_navigation; }
 
     // Runs after each frame's scene step (backends hook rendering or input capture here).
     std::function<void()> onEndFrame;
@@ -71,6 +76,8 @@ private:
     ProcessSettings m_settings;
     std::unique_ptr<AdService> m_ads;
     AnalyticsService m_analytics;
+    std::unique_ptr<PhysicsWorld> m_physics;
+    std::unique_ptr<NavigationSystem> m_navigation;
     int64_t m_wallStartMillis = 0;
     bool m_hasFocus = true;
     bool m_quit = false;

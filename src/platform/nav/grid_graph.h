@@ -1,0 +1,91 @@
+// A walkability grid over a rectangle of the world. Each cell casts a ray down
+// on the walkable layers: a hit gives the cell's ground height; the cell is
+// blocked when an obstacle collider (obstacle layers) or an obstacle polygon
+// stands on it. Neighbouring cells connect (8 ways, no corner cutting) when
+// their heights differ by at most maxClimb. Built by NavigationSystem scans.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/physics/bounds.h"
+#include "platform/physics/layers.h"
+
+namespace platform {
+
+class PhysicsWorld;
+struct NavObstacle;
+
+struct GridGraphSettings {
+    std::string name = "Grid";
+    glm::vec3 center{0.f};  // centre of the rectangle; rays start at center.y + rayHeight
+    int width = 100;        // cells along x
+    int depth = 100;        // cells along z
+    float cellSize = 2.f;
+    float rayHeight = 100.f;  // above center.y
+    float rayLength = 200.f;
+    LayerMask walkableMask = LayerMask::FromLayer(Layers::kDefault);
+    LayerMask obstacleMask = LayerMask::FromLayer(Layers::kObstacle);
+    // The box tested for obstacle colliders: this fraction of a cell wide, from
+    // 0.1 above the ground up to obstacleHeight.
+    float obstacleDiameter = 1.f;
+    float obstacleHeight = 2.f;
+    float maxClimb = 2.f;        // largest height step between neighbouring cells
+    bool useObstaclePolygons = true;
+    int rowsPerStep = 8;  // rows of cells one StepScan evaluates
+};
+
+class GridGraph {
+public:
+    explicit GridGraph(GridGraphSettings settings);
+
+    const GridGraphSettings& Settings() const { return m_settings; }
+    int Width() const { return m_settings.width; }
+    int Depth() const { return m_settings.depth; }
+    float CellSize() const { return m_settings.cellSize; }
+    // Has a full scan finished at least once?
+    bool Scanned() const { return m_scanned; }
+    // x/z rectangle of the grid (y spans the ray).
+    Bounds WorldBounds() const;
+
+    bool InGrid(int x, int z) const { return x >= 0 && z >= 0 && x < Width() && z < Depth(); }
+    bool IsWalkable(int x, int z) const { return InGrid(x, z) && m_cells[Index(x, z)].walkable; }
+    // Ground height of a cell with ground (walkable or blocked); NaN without ground.
+    float GroundHeight(int x, int z) const;
+    // Connected region id of a walkable cell (cells share one when a path joins them); 0 otherwise.
+    uint32_t Area(int x, int z) const { return InGrid(x, z) ? m_area[Index(x, z)] : 0u; }
+    // Cell holding a world x/z (false outside the grid; x/z are then clamped).
+    bool WorldToCell(const glm::vec3& p, int& x, int& z) const;
+    // Centre of a cell at its ground height (center.y without ground).
+    glm::vec3 CellCenter(int x, int z) const;
+    // Can an agent step from cell a to neighbouring cell b?
+    bool Connected(int ax, int az, int bx, int bz) const;
+    // How often each cell was evaluated since the graph was made (for tests and tools).
+    uint32_t EvaluationCount(int x, int z) const { return InGrid(x, z) ? m_evaluations[Index(x, z)] : 0u; }
+    int WalkableCount() const;
+
+    // --- used by NavigationSystem
+    struct Cell {
+        float height = 0.f;
+        bool ground = false;
+        bool walkable = false;
+    };
+    size_t Index(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(Width()) + static_cast<size_t>(x); }
+    Cell Evaluate(int x, int z, PhysicsWorld& physics, const std::vector<const NavObstacle*>& obstacles);
+    void SetCell(int x, int z, const Cell& cell) { m_cells[Index(x, z)] = cell; }
+    std::vector<Cell>& Cells() { return m_cells; }
+    void MarkScanned() { m_scanned = true; }
+    void RebuildAreas();
+
+private:
+    GridGraphSettings m_settings;
+    glm::vec2 m_origin{0.f};  // world x/z of cell (0,0)'s corner
+    std::vector<Cell> m_cells;
+    std::vector<uint32_t> m_area;
+    std::vector<uint32_t> m_evaluations;
+    bool m_scanned = false;
+};
+
+}  // namespace platform

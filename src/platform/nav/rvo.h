@@ -1,0 +1,71 @@
+// Local avoidance: an RVOController next to a NavAgent steers it around other
+// controlled agents (the one with the lower priority gives way more) and around
+// obstacles. RVOObstacle is the base of obstacle components: CreateObstacles()
+// adds polygons through AddObstacle; RVOSquareObstacle is a ready-made square.
+//   class RVOCylinderObstacle : public platform::RVOObstacle { void CreateObstacles() override; ... };
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/nav/navigation_system.h"
+#include "platform/scene/component.h"
+
+namespace platform {
+
+class NavAgent;
+
+class RVOController : public Component {
+public:
+    float radius = 0.5f;
+    float height = 2.f;
+    float priority = 0.5f;          // 0..1; lower yields to higher
+    float agentTimeHorizon = 2.f;   // seconds looked ahead for agents
+    float obstacleTimeHorizon = 2.f;
+    float neighbourDistance = 10.f;
+    int maxNeighbours = 10;
+    bool locked = false;  // others avoid it, it never deviates
+
+    // The velocity to move with instead of `desired` this frame (world x/z; y kept).
+    glm::vec3 Avoid(const NavAgent& self, const glm::vec3& desired) const;
+};
+
+class RVOObstacle : public Component {
+public:
+    ~RVOObstacle() override;
+    // Builds the obstacle's polygons with AddObstacle; called when it is enabled.
+    virtual void CreateObstacles() = 0;
+    // Static obstacles are placed once; others follow the node every frame.
+    virtual bool StaticObstacle() const { return false; }
+    // Vertices passed to AddObstacle are in the node's local space.
+    virtual bool LocalCoordinates() const { return true; }
+    virtual float Height() const { return 1.f; }
+
+    const std::vector<ObstacleHandle>& Handles() const { return m_handles; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    bool blocksGraph = true;  // also carves the navigation graphs at their next scan or update
+
+protected:
+    void AddObstacle(const std::vector<glm::vec3>& vertices, float height);
+    void RemoveObstacles();
+
+private:
+    NavigationSystem* m_system = nullptr;
+    std::vector<ObstacleHandle> m_handles;
+};
+
+// A square of `size` (x/z) around `center` on the node.
+class RVOSquareObstacle : public RVOObstacle {
+public:
+    float height = 1.f;
+    glm::vec2 size{1.f, 1.f};
+    glm::vec2 center{0.f, 0.f};
+
+    void CreateObstacles() override;
+    float Height() const override { return height; }
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// Ray casts and box overlap tests against the enabled colliders of the scene.
+// Colliders register themselves with the running engine's world; the world keeps
+// their world bounds in a uniform grid over x/z, refreshed once per frame (or
+// by SyncTransforms after moving colliders within a frame):
+//   RaycastHit hit;
+//   if (Engine::Current().Physics().Raycast(p, {0, -1, 0}, 100.f, LayerMask::FromLayer(0), hit)) ...
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/frame_time.h"
+#include "platform/physics/bounds.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/layers.h"
+
+namespace platform {
+
+class PhysicsWorld {
+public:
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    // `clock` (may be null) tells when a new frame began, so transforms are
+    // re-read once per frame; without it every query re-reads them.
+    explicit PhysicsWorld(const FrameTime* clock = nullptr, float cellSize = 16.f);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // First hit along the ray within maxDistance on the mask's layers. The direction
+    // need not be unit length (a zero direction hits nothing).
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
+                 RaycastHit& hit);
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit) {
+        return Raycast(origin, direction, kInfinity, LayerMask::DefaultRaycastLayers(), hit);
+    }
+    // One hit per collider crossed, nearest first.
+    std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                       LayerMask mask);
+    // The same into a caller's buffer (cleared first); returns the count.
+    size_t RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
+                      std::vector<RaycastHit>& out);
+    // Does any collider on the mask's layers touch the axis-aligned box?
+    bool CheckBox(const glm::vec3& center, const glm::vec3& halfExtents, LayerMask mask);
+
+    // Re-reads every collider's transform and shape now.
+    void SyncTransforms();
+    // Re-read transforms before every query instead of once per frame.
+    bool autoSyncTransforms = false;
+
+    size_t ColliderCount() const { return m_entries.size() - m_free.size(); }
+    float CellSize() const { return m_cellSize; }
+
+    // Colliders call these from OnEnable / OnDisable.
+    void Add(Collider* collider);
+    void Remove(Collider* collider);
+    void MarkDirty(Collider* collider);
+
+private:
+    struct Entry {
+        Collider* collider = nullptr;
+        glm::mat4 matrix{0.f};
+        Bounds bounds = Bounds::Empty();
+        std::vector<float> shape;
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells it is listed in (inclusive)
+        bool big = false;                      // listed in m_big instead of cells
+        bool dirty = true;
+        uint32_t stamp = 0;
+    };
+    void SyncIfNeeded();
+    void Refresh(int slot);
+    void Unbin(int slot);
+    void Bin(int slot);
+    static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+    int CellOf(float v) const;
+    // Calls visit(slot) once for every live entry whose cells the ray segment crosses,
+    // in order along the ray; visit returns the distance beyond which cells need no visit.
+    template <typename Visit>
+    void Traverse(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Visit&& visit);
+
+    const FrameTime* m_clock;
+    float m_cellSize;
+    std::vector<Entry> m_entries;
+    std::vector<int> m_free;
+    std::vector<int> m_dirty;
+    std::vector<int> m_big;
+    std::unordered_map<int64_t, std::vector<int>> m_cells;
+    Bounds m_allBounds = Bounds::Empty();  // around every entry (grows only until a full sync)
+    int64_t m_syncedFrame = -1;
+    uint32_t m_stamp = 0;
+    std::vector<float> m_scratchShape;
+};
+
+}  // namespace platform
