@@ -1,6 +1,7 @@
 #include "ui/framework/base_window.h"
 
 #include "core/assets/local_asset_mgr.h"
+#include "platform/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/template/template_library.h"
 #include "platform/tween/tween_manager.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "ui/framework/mask_item_view.h"
-#include "ui/framework/ui_tweens.h"
 #include "ui/framework/window_info.h"
 #include "ui/framework/window_mgr.h"
 
@@ -97,7 +97,7 @@ platform::Tween BaseWindow::AlphaTo(float alpha, float duration) {
     platform::FloatProperty property{[group] { return group->Alpha(); },
                                      [group](const float& a) { group->SetAlpha(a); }, group,
                                      platform::TweenChannel::Alpha, GetNode()};
-    return UiTweens().To(property, alpha, duration).SetUnscaled();
+    return platform::Engine::Current().Tweens().To(property, alpha, duration).SetUnscaled();
 }
 
 void BaseWindow::FollowTween(bool opening) {
@@ -116,7 +116,7 @@ void BaseWindow::PlayOpenAnim() {
     StopTweens();
     WindowInfo& info = windowInfo();
     platform::Node* node = GetNode();
-    platform::TweenManager& tweens = UiTweens();
+    platform::TweenManager& tweens = platform::Engine::Current().Tweens();
     switch (info.openAnimType) {
         case OpenAnimType::Position:
             node->SetLocalPosition(info.defaultPos);
@@ -172,7 +172,7 @@ void BaseWindow::PlayCloseAnim() {
     StopTweens();
     WindowInfo& info = windowInfo();
     platform::Node* node = GetNode();
-    platform::TweenManager& tweens = UiTweens();
+    platform::TweenManager& tweens = platform::Engine::Current().Tweens();
     switch (info.closeAnimType) {
         case OpenAnimType::Position:
             node->SetLocalPosition(info.openPos);
