@@ -1,32 +1,285 @@
 #include "platform/physics/physics_world.h"
 
-namespace platform {
+#include <algorithm>
+#include <cmath>
 
-PhysicsWorld::PhysicsWorld(const FrameTime* clock, float cellSize) : m_clock(clock), m_cellSize(cellSize) {}
+#include "platform/scene/node.h"
+
+namespace platform {
+namespace {
+// A collider spanning more cells than this is tested by every query instead.
+constexpr int64_t kMaxCellsPerEntry = 4096;
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(const FrameTime* clock, float cellSize)
+    : m_clock(clock), m_cellSize(cellSize > 0.f ? cellSize : 16.f) {}
+
 PhysicsWorld::~PhysicsWorld() {
     for (auto& e : m_entries)
-        if (e.collider) e.collider->m_world = nullptr;
+        if (e.collider) {
+            e.collider->m_world = nullptr;
+            e.collider->m_slot = -1;
+        }
 }
-bool PhysicsWorld::Raycast(const glm::vec3&, const glm::vec3&, float, LayerMask, RaycastHit&) { return false; }
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3&, const glm::vec3&, float, LayerMask) { return {}; }
-size_t PhysicsWorld::RaycastAll(const glm::vec3&, const glm::vec3&, float, LayerMask, std::vector<RaycastHit>& out) {
+
+int PhysicsWorld::CellOf(float v) const {
+    const float c = std::floor(v / m_cellSize);
+    return static_cast<int>(std::clamp(c, -1.0e9f, 1.0e9f));
+}
+
+void PhysicsWorld::Add(Collider* collider) {
+    if (!collider || collider->m_world == this) return;
+    int slot;
+    if (!m_free.empty()) {
+        slot = m_free.back();
+        m_free.pop_back();
+    } else {
+        slot = static_cast<int>(m_entries.size());
+        m_entries.emplace_back();
+    }
+    Entry& e = m_entries[static_cast<size_t>(slot)];
+    e = Entry{};
+    e.collider = collider;
+    collider->m_world = this;
+    collider->m_slot = slot;
+    m_dirty.push_back(slot);
+}
+
+void PhysicsWorld::Remove(Collider* collider) {
+    if (!collider || collider->m_world != this || collider->m_slot < 0) return;
+    const int slot = collider->m_slot;
+    Unbin(slot);
+    Entry& e = m_entries[static_cast<size_t>(slot)];
+    e.collider = nullptr;
+    e.dirty = false;
+    m_free.push_back(slot);
+    collider->m_world = nullptr;
+    collider->m_slot = -1;
+}
+
+void PhysicsWorld::MarkDirty(Collider* collider) {
+    if (!collider || collider->m_world != this || collider->m_slot < 0) return;
+    Entry& e = m_entries[static_cast<size_t>(collider->m_slot)];
+    if (!e.dirty) {
+        e.dirty = true;
+        m_dirty.push_back(collider->m_slot);
+    }
+}
+
+void PhysicsWorld::Unbin(int slot) {
+    Entry& e = m_entries[static_cast<size_t>(slot)];
+    if (e.big) {
+        std::erase(m_big, slot);
+        e.big = false;
+    }
+    for (int z = e.z0; z <= e.z1; ++z)
+        for (int x = e.x0; x <= e.x1; ++x) {
+            auto it = m_cells.find(Key(x, z));
+            if (it == m_cells.end()) continue;
+            std::erase(it->second, slot);
+            if (it->second.empty()) m_cells.erase(it);
+        }
+    e.x0 = e.z0 = 0;
+    e.x1 = e.z1 = -1;
+}
+
+void PhysicsWorld::Bin(int slot) {
+    Entry& e = m_entries[static_cast<size_t>(slot)];
+    if (e.bounds.IsEmpty() || !std::isfinite(e.bounds.center.x) || !std::isfinite(e.bounds.extents.x)) return;
+    m_allBounds.Encapsulate(e.bounds);
+    const glm::vec3 lo = e.bounds.Min(), hi = e.bounds.Max();
+    const int x0 = CellOf(lo.x), x1 = CellOf(hi.x), z0 = CellOf(lo.z), z1 = CellOf(hi.z);
+    const int64_t cells = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
+    if (cells > kMaxCellsPerEntry) {
+        e.big = true;
+        m_big.push_back(slot);
+        return;
+    }
+    e.x0 = x0;
+    e.x1 = x1;
+    e.z0 = z0;
+    e.z1 = z1;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) m_cells[Key(x, z)].push_back(slot);
+}
+
+void PhysicsWorld::Refresh(int slot) {
+    Entry& e = m_entries[static_cast<size_t>(slot)];
+    Collider* c = e.collider;
+    e.dirty = false;
+    if (!c || !c->GetNode()) return;
+    Unbin(slot);
+    e.matrix = c->GetNode()->LocalToWorldMatrix();
+    c->ShapeSignature(e.shape);
+    e.bounds = c->ComputeWorldBounds();
+    Bin(slot);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        if (!e.collider) continue;
+        if (!e.dirty && e.collider->GetNode()->LocalToWorldMatrix() == e.matrix) {
+            e.collider->ShapeSignature(m_scratchShape);
+            if (m_scratchShape == e.shape) continue;
+        }
+        Refresh(static_cast<int>(i));
+    }
+    m_dirty.clear();
+    if (m_clock) m_syncedFrame = m_clock->frameCount;
+}
+
+void PhysicsWorld::SyncIfNeeded() {
+    if (autoSyncTransforms || !m_clock || m_clock->frameCount != m_syncedFrame) {
+        SyncTransforms();
+        return;
+    }
+    for (int slot : m_dirty)
+        if (m_entries[static_cast<size_t>(slot)].dirty) Refresh(slot);
+    m_dirty.clear();
+}
+
+template <typename Visit>
+void PhysicsWorld::Traverse(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Visit&& visit) {
+    if (++m_stamp == 0) {
+        for (auto& e : m_entries) e.stamp = 0;
+        m_stamp = 1;
+    }
+    float limit = maxDistance;
+    auto visitSlot = [&](int slot) {
+        Entry& e = m_entries[static_cast<size_t>(slot)];
+        if (e.stamp == m_stamp || !e.collider) return;
+        e.stamp = m_stamp;
+        limit = std::min(limit, visit(slot));
+    };
+    for (size_t i = 0; i < m_big.size(); ++i) visitSlot(m_big[i]);
+    if (m_cells.empty() || m_allBounds.IsEmpty()) return;
+
+    // The part of the ray inside the box around everything.
+    const glm::vec3 inv = SafeInverse(dir);
+    float tIn, tOut;
+    const glm::vec3 pad(m_cellSize * 0.01f);
+    if (!RayBoxSlab(origin, inv, m_allBounds.Min() - pad, m_allBounds.Max() + pad, tIn, tOut)) return;
+    float t = std::max(tIn, 0.f);
+    const float tEnd = std::min(tOut, limit);
+    if (t > tEnd) return;
+
+    // Grid walk over x/z (Amanatides & Woo).
+    const glm::vec3 p = origin + dir * t;
+    int cx = CellOf(p.x), cz = CellOf(p.z);
+    const int stepX = dir.x > 0.f ? 1 : (dir.x < 0.f ? -1 : 0);
+    const int stepZ = dir.z > 0.f ? 1 : (dir.z < 0.f ? -1 : 0);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    auto boundary = [&](int cell, int step, float o, float invD) {
+        if (step == 0) return inf;
+        const float edge = static_cast<float>(step > 0 ? cell + 1 : cell) * m_cellSize;
+        return (edge - o) * invD;
+    };
+    float tNextX = boundary(cx, stepX, origin.x, inv.x);
+    float tNextZ = boundary(cz, stepZ, origin.z, inv.z);
+    const float dtX = stepX != 0 ? m_cellSize * std::fabs(inv.x) : inf;
+    const float dtZ = stepZ != 0 ? m_cellSize * std::fabs(inv.z) : inf;
+    float tCell = t;
+    for (int guard = 0; guard < 1000000; ++guard) {
+        if (tCell > std::min(tEnd, limit)) break;
+        auto it = m_cells.find(Key(cx, cz));
+        if (it != m_cells.end()) {
+            const std::vector<int>& list = it->second;
+            for (size_t i = 0; i < list.size(); ++i) visitSlot(list[i]);
+        }
+        if (tNextX < tNextZ) {
+            tCell = tNextX;
+            tNextX += dtX;
+            cx += stepX;
+        } else {
+            if (tNextZ == inf) break;
+            tCell = tNextZ;
+            tNextZ += dtZ;
+            cz += stepZ;
+        }
+    }
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
+                           RaycastHit& hit) {
+    const float len = glm::length(direction);
+    if (!(len > 0.f) || !(maxDistance >= 0.f)) return false;
+    SyncIfNeeded();
+    const Ray ray{origin, direction / len};
+    bool found = false;
+    RaycastHit candidate;
+    Traverse(ray.origin, ray.direction, maxDistance, [&](int slot) {
+        Collider* c = m_entries[static_cast<size_t>(slot)].collider;
+        const float best = found ? hit.distance : maxDistance;
+        if (!mask.Contains(c->GetNode()->Layer()) || !c->IsActiveAndEnabled()) return best;
+        if (c->Raycast(ray, best, candidate) && (!found || candidate.distance < hit.distance)) {
+            hit = candidate;
+            hit.collider = c;
+            hit.node = c->GetNode();
+            found = true;
+        }
+        return found ? hit.distance : maxDistance;
+    });
+    return found;
+}
+
+size_t PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                LayerMask mask, std::vector<RaycastHit>& out) {
     out.clear();
-    return 0;
+    const float len = glm::length(direction);
+    if (!(len > 0.f) || !(maxDistance >= 0.f)) return 0;
+    SyncIfNeeded();
+    const Ray ray{origin, direction / len};
+    RaycastHit candidate;
+    Traverse(ray.origin, ray.direction, maxDistance, [&](int slot) {
+        Collider* c = m_entries[static_cast<size_t>(slot)].collider;
+        if (mask.Contains(c->GetNode()->Layer()) && c->IsActiveAndEnabled() &&
+            c->Raycast(ray, maxDistance, candidate)) {
+            candidate.collider = c;
+            candidate.node = c->GetNode();
+            out.push_back(candidate);
+        }
+        return maxDistance;
+    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out.size();
 }
-bool PhysicsWorld::CheckBox(const glm::vec3&, const glm::vec3&, LayerMask) { return false; }
-void PhysicsWorld::SyncTransforms() {}
-void PhysicsWorld::Add(Collider* c) {
-    m_entries.push_back({});
-    m_entries.back().collider = c;
-    c->m_world = this;
-    c->m_slot = static_cast<int>(m_entries.size() - 1);
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float maxDistance, LayerMask mask) {
+    std::vector<RaycastHit> hits;
+    RaycastAll(origin, direction, maxDistance, mask, hits);
+    return hits;
 }
-void PhysicsWorld::Remove(Collider* c) {
-    if (c->m_slot >= 0) m_entries[static_cast<size_t>(c->m_slot)].collider = nullptr;
-    m_free.push_back(c->m_slot);
-    c->m_world = nullptr;
-    c->m_slot = -1;
+
+bool PhysicsWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtents, LayerMask mask) {
+    SyncIfNeeded();
+    const Bounds box{center, glm::abs(halfExtents)};
+    if (++m_stamp == 0) {
+        for (auto& e : m_entries) e.stamp = 0;
+        m_stamp = 1;
+    }
+    auto test = [&](int slot) {
+        Entry& e = m_entries[static_cast<size_t>(slot)];
+        if (e.stamp == m_stamp || !e.collider) return false;
+        e.stamp = m_stamp;
+        Collider* c = e.collider;
+        return mask.Contains(c->GetNode()->Layer()) && c->IsActiveAndEnabled() && e.bounds.Intersects(box) &&
+               c->Overlaps(box);
+    };
+    for (int slot : m_big)
+        if (test(slot)) return true;
+    const glm::vec3 lo = box.Min(), hi = box.Max();
+    const int x0 = CellOf(lo.x), x1 = CellOf(hi.x), z0 = CellOf(lo.z), z1 = CellOf(hi.z);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            auto it = m_cells.find(Key(x, z));
+            if (it == m_cells.end()) continue;
+            for (int slot : it->second)
+                if (test(slot)) return true;
+        }
+    return false;
 }
-void PhysicsWorld::MarkDirty(Collider*) {}
 
 }  // namespace platform
