@@ -8,6 +8,8 @@
 #include "platform/scene/scene.h"
 #include "platform/template/component_registry.h"
 #include "platform/template/template_library.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_components.h"
 
 namespace game {
 namespace {
@@ -33,8 +35,10 @@ std::weak_ptr<void> AliveToken(platform::Node* node) {
 }  // namespace
 
 ObjectPool::ObjectPool() {
-    // Pooled templates hold effect components; they must be known before the first parse.
+    // Pooled templates hold effect and UI components (flying coins); they must be known before the first parse.
     EnsureEffectComponentsRegistered();
+    auto& registry = platform::ComponentRegistry::Global();
+    if (!registry.FindByType(typeid(platform::RectTransform))) platform::RegisterUiComponents(registry);
 }
 
 void ObjectPool::Init() {

@@ -25,7 +25,9 @@ std::vector<std::string>& TarnMsgTipWindow::Shown() {
 }
 
 void TarnMsgTipWindow::ShowTip(const std::string& titleStr, const TextArgs& objs) {
-    Shown().push_back(titleStr);
+    std::vector<std::string>& shown = Shown();
+    if (shown.size() >= kShownKept) shown.erase(shown.begin());
+    shown.push_back(titleStr);
     // A missing tip template was reported when it was first requested; the open below says so again.
     if (TarnMsgTipWindow* tip = Instance(); tip && tip->txtTitle) LangUtil::SetTextFormat(tip->txtTitle, titleStr, objs);
     WindowMgr::Instance().OpenWindow<TarnMsgTipWindow>();

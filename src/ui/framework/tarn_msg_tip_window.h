@@ -32,8 +32,9 @@ public:
     // Shows the text of `titleStr` in the current language, formatted with `objs`.
     static void ShowTip(const std::string& titleStr, const TextArgs& objs = {});
     static void ShowNoAdTip();
-    // Every text id asked for, in order (read by the console and tests).
+    // The text ids asked for, oldest first, the last kShownKept of them (read by the console and tests).
     static std::vector<std::string>& Shown();
+    static constexpr size_t kShownKept = 100;
 
     void InitCtrl() override;
     void OnPreOpen() override;

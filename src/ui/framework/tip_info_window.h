@@ -2,6 +2,7 @@
 // and the tip record they show). InitCtrl finds "Root/BG/btnClose",
 // "Root/BG/btnOK", "Root/BG/title", "Root/BG/btnOK/Text" and "Root/BG/icon";
 // opening calls Refresh(); closing gives the tip record back (tipInfo->Recycle()).
+// Subclasses that override InitCtrl, InitMsg or ClearMsg call these first.
 //   class TipGiftWindow : public TipInfoWindow<TipGiftWindow> { void Refresh() override; ... };
 #pragma once
 
