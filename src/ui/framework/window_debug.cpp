@@ -5,7 +5,9 @@
 #include "platform/scene/node.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_space.h"
 #include "ui/framework/window_info.h"
 #include "ui/framework/window_mgr.h"
 
@@ -62,6 +64,18 @@ std::string DescribeWindowNode(const std::string& window, const std::string& pat
     std::string out;
     Describe(*node, 0, out);
     return out;
+}
+
+std::optional<glm::vec2> WindowControlScreenPoint(const std::string& window, const std::string& path,
+                                                  std::string* error) {
+    platform::Node* node = FindWindowNode(window, path, error);
+    if (!node) return std::nullopt;
+    auto* rect = node->GetComponent<platform::RectTransform>();
+    if (!rect) {
+        if (error) *error = "no UI rect at " + path + " in " + window;
+        return std::nullopt;
+    }
+    return platform::ScreenRect(*rect).Center();
 }
 
 bool ClickWindowControl(const std::string& window, const std::string& path, std::string* error) {

@@ -5,8 +5,11 @@
 //   ClickWindowControl("TarnMsgTipWindow", "Root/btnClose");
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 namespace platform {
 class Node;
@@ -22,6 +25,10 @@ platform::Node* FindWindowNode(const std::string& window, const std::string& pat
 // The subtree at `path`: one line per node, indented, with its activity, label text,
 // button and image state. A reason when the window or path is unknown.
 std::string DescribeWindowNode(const std::string& window, const std::string& path);
+// The screen pixel at the centre of the UI rect at `path` inside the window (for a tap
+// through the real input); none, with a reason, when there is no rect there.
+std::optional<glm::vec2> WindowControlScreenPoint(const std::string& window, const std::string& path,
+                                                  std::string* error = nullptr);
 // Clicks the button at `path` inside the window as a real click would.
 // False (with a reason in `error`) when there is none or it is not interactable.
 bool ClickWindowControl(const std::string& window, const std::string& path, std::string* error = nullptr);

@@ -69,7 +69,10 @@ TEST_F(TipTest, ASecondTipWhileOneShowsReplacesTheTextButKeepsTheFirstTimer) {
 TEST_F(TipTest, ATapOnTheTipEndsItsShowingTimeAtOnce) {
     TarnMsgTipWindow::ShowTip("Tap me");
     Frame(2);
-    feeder.Tap(Px({0, 200}));
+    const auto point = WindowControlScreenPoint("TarnMsgTipWindow", "Root/btnClose");
+    ASSERT_TRUE(point.has_value());
+    EXPECT_NEAR(glm::distance(*point, Px({0, 200})), 0.f, 0.5f);
+    feeder.Tap(*point);
     Frame(3);
     ASSERT_EQ(Tip()->m_anim->TriggerHistory(), (std::vector<std::string>{"Close"}));
     EXPECT_TRUE(Showing());
