@@ -9,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/grid_layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_lookup.h"
 
 namespace platform {
 namespace {
@@ -45,7 +46,7 @@ bool Canvas::IsRootCanvas() const {
     const Node* node = GetNode();
     if (!node) return true;
     for (const Node* n = node->Parent(); n; n = n->Parent())
-        if (n->GetComponent<Canvas>()) return false;
+        if (ui_detail::CanvasOn(n)) return false;
     return true;
 }
 
@@ -56,7 +57,7 @@ bool Canvas::DrivesTransform() const { return m_renderMode != RenderMode::WorldS
 Canvas* Canvas::RootCanvasOf(const Node* node) {
     Canvas* root = nullptr;
     for (const Node* n = node; n; n = n->Parent())
-        if (Canvas* c = n->GetComponent<Canvas>()) root = c;
+        if (Canvas* c = ui_detail::CanvasOn(n)) root = c;
     return root;
 }
 

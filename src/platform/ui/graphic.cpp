@@ -5,6 +5,7 @@
 #include "platform/scene/node.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_lookup.h"
 
 namespace platform {
 
@@ -14,7 +15,7 @@ Color Graphic::DrawColor() const {
     return c;
 }
 
-RectTransform* Graphic::Rect() const { return GetNode() ? GetNode()->GetComponent<RectTransform>() : nullptr; }
+RectTransform* Graphic::Rect() const { return ui_detail::CachedComponent(GetNode(), m_rectCache); }
 
 void Image::SetFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.f, 1.f); }
 

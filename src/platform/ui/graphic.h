@@ -38,6 +38,7 @@ public:
 
 private:
     Color m_color{1.f, 1.f, 1.f, 1.f};
+    mutable RectTransform* m_rectCache = nullptr;
     bool m_raycastTarget = true;
     std::string m_material;
 };

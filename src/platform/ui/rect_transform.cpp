@@ -2,8 +2,23 @@
 
 #include "platform/scene/node.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_lookup.h"
 
 namespace platform {
+namespace {
+uint64_t g_readPass = 0;  // 0: no pass running
+uint64_t g_readPassCount = 0;
+}  // namespace
+
+RectTransform::ReadPass::ReadPass() {
+    if (g_readPass != 0) return;
+    g_readPass = ++g_readPassCount;
+    m_owner = true;
+}
+
+RectTransform::ReadPass::~ReadPass() {
+    if (m_owner) g_readPass = 0;
+}
 
 RectTransform::Placement RectTransform::Place(const Rect& parent, const glm::vec2& anchorMin,
                                               const glm::vec2& anchorMax, const glm::vec2& pivot,
@@ -18,19 +33,23 @@ RectTransform::Placement RectTransform::Place(const Rect& parent, const glm::vec
 }
 
 Canvas* RectTransform::DrivingCanvas() const {
-    Node* node = GetNode();
-    if (!node) return nullptr;
-    Canvas* canvas = node->GetComponent<Canvas>();
+    Canvas* canvas = ui_detail::CanvasOn(GetNode());
     return canvas && canvas->DrivesTransform() ? canvas : nullptr;
 }
 
 RectTransform* RectTransform::ParentRect() const {
     Node* node = GetNode();
     if (!node || !node->Parent() || DrivingCanvas()) return nullptr;
-    return node->Parent()->GetComponent<RectTransform>();
+    return ui_detail::CachedComponent(node->Parent(), m_parentCache);
 }
 
 void RectTransform::Sync() const {
+    if (g_readPass != 0 && m_readPass == g_readPass) return;
+    SyncNow();
+    m_readPass = g_readPass;
+}
+
+void RectTransform::SyncNow() const {
     Node* node = GetNode();
     if (!node) {
         m_rect = Place({}, m_anchorMin, m_anchorMin, m_pivot, {}, m_sizeDelta).rect;

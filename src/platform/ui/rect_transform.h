@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -68,9 +69,23 @@ public:
     static Placement Place(const Rect& parent, const glm::vec2& anchorMin, const glm::vec2& anchorMax,
                            const glm::vec2& pivot, const glm::vec2& anchoredPosition, const glm::vec2& sizeDelta);
 
+    // While one lives, each rect brings itself up to date once only: for read-only
+    // passes over many rects (hit tests, drawing) in which nothing is changed.
+    class ReadPass {
+    public:
+        ReadPass();
+        ~ReadPass();
+        ReadPass(const ReadPass&) = delete;
+        ReadPass& operator=(const ReadPass&) = delete;
+
+    private:
+        bool m_owner = false;
+    };
+
 private:
     friend class Canvas;
     void Sync() const;
+    void SyncNow() const;
     void SyncChildren();
     void SetDrivenSize(const glm::vec2& size);  // the canvas sizes its own rect
     Canvas* DrivingCanvas() const;
@@ -84,6 +99,8 @@ private:
     mutable Rect m_rect{-50.f, -50.f, 100.f, 100.f};
     mutable bool m_bound = false;          // synced with the node at least once
     mutable bool m_anchoredSet = false;    // anchored position given before the first sync
+    mutable uint64_t m_readPass = 0;       // the ReadPass this rect was last synced in
+    mutable RectTransform* m_parentCache = nullptr;
 };
 
 }  // namespace platform

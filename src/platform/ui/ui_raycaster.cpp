@@ -12,6 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/grid_layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_lookup.h"
 #include "platform/ui/ui_space.h"
 
 namespace platform {
@@ -36,7 +37,7 @@ std::vector<int> HierarchyPath(const Node* node) {
 
 void CollectGraphics(Node* node, const Canvas* owner, std::vector<Graphic*>& out) {
     if (node->IsDestroyed() || !node->ActiveSelf()) return;
-    if (const Canvas* c = node->GetComponent<Canvas>(); c && c != owner && c->IsSortingRoot() && c->IsActiveAndEnabled())
+    if (const Canvas* c = ui_detail::CanvasOn(node); c && c != owner && c->IsSortingRoot() && c->IsActiveAndEnabled())
         return;  // drawn as its own batch
     for (const auto& comp : node->Components())
         if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
@@ -100,6 +101,7 @@ std::vector<UiCanvasBatch> CollectUiDrawOrder(Scene& scene) {
 std::vector<UiHit> UiRaycaster::Hits(const glm::vec2& screen, bool firstOnly) const {
     std::vector<UiHit> hits;
     const std::vector<UiCanvasBatch> batches = CollectUiDrawOrder(*m_scene);
+    const RectTransform::ReadPass pass;
     for (auto b = batches.rbegin(); b != batches.rend(); ++b) {
         UiRay ray;
         if (!UiRayFor(b->canvas->GetNode(), screen, ray, m_targetCamera)) continue;

@@ -1,0 +1,30 @@
+// Component lookups for the UI's hot paths (hit tests run over every element):
+// a remembered component is checked by address, and canvases are found in
+// their short registry, so no type test runs per element.
+#pragma once
+
+#include "platform/scene/node.h"
+#include "platform/ui/canvas.h"
+
+namespace platform::ui_detail {
+
+// `cache` if it is still a component of `node`, else the first T on it (remembered).
+template <typename T>
+T* CachedComponent(const Node* node, T*& cache) {
+    if (!node) return cache = nullptr;
+    if (cache) {
+        for (const auto& c : node->Components())
+            if (c.get() == static_cast<Component*>(cache)) return cache;
+    }
+    return cache = node->GetComponent<T>();
+}
+
+// The canvas on the node itself, or null.
+inline Canvas* CanvasOn(const Node* node) {
+    if (!node) return nullptr;
+    for (Canvas* c : Canvas::All())
+        if (c->GetNode() == node) return c;
+    return nullptr;
+}
+
+}  // namespace platform::ui_detail
