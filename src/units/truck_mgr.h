@@ -1,4 +1,5 @@
-// Trucks of the hauling phases.
+// The truck manager. It holds no state: the island creates and recycles its
+// trucks (see Island and Truck); Launch calls Init during start-up.
 #pragma once
 
 #include "core/framework/singleton.h"
@@ -7,7 +8,10 @@ namespace game {
 
 class TruckMgr : public Singleton<TruckMgr> {
 public:
-    void Init() {}
+    void Init() { InitMsg(); }
+    void InitMsg() {}
+    void Clear() { ClearMsg(); }
+    void ClearMsg() {}
 };
 
 }  // namespace game

@@ -1,0 +1,18 @@
+#include "units/unit_components.h"
+
+#include "platform/template/component_registry.h"
+#include "units/sand_truck.h"
+#include "units/truck_rotation_proxy.h"
+#include "units/truck_unlock_ui.h"
+
+namespace game {
+
+void RegisterUnitComponents(platform::ComponentRegistry& registry) {
+    registry.Register<SandTruck>("SandTruck");
+    registry.Register<TruckRotationProxy>("TruckRotationProxy")
+        .Field("needleDistance", &TruckRotationProxy::needleDistance)
+        .Field("needleHeightOffset", &TruckRotationProxy::needleHeightOffset);
+    registry.Register<TruckUnlockUI>("TruckUnlockUI");
+}
+
+}  // namespace game
