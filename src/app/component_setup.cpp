@@ -1,6 +1,9 @@
 #include "app/component_setup.h"
 
+#include "core/effects/effect_registration.h"
 #include "core/i18n/lang_proxy.h"
+#include "platform/ui/ui_components.h"
+#include "ui/framework/framework_components.h"
 #include "platform/template/component_registry.h"
 
 namespace app {
@@ -10,6 +13,9 @@ void RegisterGameComponents() {
     if (done) return;
     done = true;
     platform::ComponentRegistry& registry = platform::ComponentRegistry::Global();
+    platform::RegisterUiComponents(registry);
+    game::RegisterEffectComponents(registry);
+    game::RegisterWindowComponents(registry);
     game::LangProxy::Register(registry);
 }
 

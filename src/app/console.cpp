@@ -15,6 +15,7 @@ namespace app {
 
 void RegisterEconomyCommands(Console& console);
 void RegisterUtilCommands(Console& console);
+void RegisterUiCommands(Console& console);
 nlohmann::json IslandsJson();
 nlohmann::json UpgradesJson();
 
@@ -75,6 +76,7 @@ Console::Console(GameHost& host) : m_host(host) {
     RegisterCoreCommands();
     RegisterEconomyCommands(*this);
     RegisterUtilCommands(*this);
+    RegisterUiCommands(*this);
 }
 
 void Console::Register(const std::string& name, const std::string& usage, Handler handler) {

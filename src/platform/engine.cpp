@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/input/headless_input_feeder.h"
+#include "platform/input/input_system.h"
 #include "platform/kv/memory_key_value_store.h"
 #include "platform/log.h"
 #include "platform/nav/navigation_system.h"
@@ -21,6 +23,15 @@ Engine::Engine(EngineConfig config)
       m_physics(std::make_unique<PhysicsWorld>(&m_time)),
       m_navigation(std::make_unique<NavigationSystem>(*m_physics)) {
     m_wallStartMillis = m_wallClock->NowUnixMillis();
+    if (config.input) {
+        m_inputBackend = std::move(config.input);
+    } else {
+        auto feeder = std::make_unique<HeadlessInputFeeder>();
+        m_headlessInput = feeder.get();
+        m_inputBackend = std::move(feeder);
+    }
+    m_input = std::make_unique<InputSystem>(m_scene.get());
+    m_input->SetBackend(m_inputBackend.get());
 }
 
 Engine::~Engine() {
@@ -28,6 +39,7 @@ Engine::~Engine() {
     Engine* previous = g_current;
     g_current = this;
     m_scene.reset();
+    if (InputSystem::HasCurrent() && &InputSystem::Current() == m_input.get()) InputSystem::SetCurrent(nullptr);
     g_current = previous == this ? nullptr : previous;
 }
 
@@ -40,7 +52,10 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
-void Engine::SetCurrent(Engine* engine) { g_current = engine; }
+void Engine::SetCurrent(Engine* engine) {
+    g_current = engine;
+    InputSystem::SetCurrent(engine ? engine->m_input.get() : nullptr);
+}
 
 void Engine::Step(float unscaledDelta) {
     m_time.Advance(unscaledDelta);
@@ -49,9 +64,11 @@ void Engine::Step(float unscaledDelta) {
         manual->SetUnixMillis(m_wallStartMillis + static_cast<int64_t>(m_time.unscaledTime * 1000.0 + 0.5));
     // Tweens first: one that ends this frame has written its end value before
     // the frame's updates and sequences look at it.
+    m_input->BeginFrame();
     m_tweens.Update(m_time);
     m_scene->Step();
     if (onEndFrame) onEndFrame();
+    m_input->EndFrame();
     m_ads->Tick();
     m_store->EndFrame();
 }
@@ -66,6 +83,7 @@ void Engine::Quit() {
 void Engine::SetFocus(bool hasFocus) {
     if (m_hasFocus == hasFocus) return;
     m_hasFocus = hasFocus;
+    if (!hasFocus) m_input->OnFocusLost();
     m_scene->BroadcastApplicationFocus(hasFocus);
 }
 

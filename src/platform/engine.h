@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/frame_time.h"
+#include "platform/input/input_backend.h"
 #include "platform/kv/key_value_store.h"
 #include "platform/process_settings.h"
 #include "platform/random.h"
@@ -19,6 +20,8 @@
 
 namespace platform {
 
+class InputSystem;
+class HeadlessInputFeeder;
 class NavigationSystem;
 class PhysicsWorld;
 
@@ -26,6 +29,7 @@ struct EngineConfig {
     std::unique_ptr<KeyValueStore> store;  // null: an in-memory store
     std::unique_ptr<WallClock> wallClock;  // null: the system clock
     std::unique_ptr<AdService> ads;        // null: the headless ad service
+    std::unique_ptr<InputBackend> input;   // null: the headless input feeder
     uint64_t seed = 1;
 };
 
@@ -61,6 +65,9 @@ public:
     AnalyticsService& Analytics() { return m_analytics; }
     PhysicsWorld& Physics() { return *m_physics; }
     NavigationSystem& Navigation() { return *m_navigation; }
+    InputSystem& Input() { return *m_input; }
+    // The scriptable input of a headless run; null when a real backend feeds the input.
+    HeadlessInputFeeder* HeadlessInput() { return m_headlessInput; }
 
     // Runs after each frame's scene step (backends hook rendering or input capture here).
     std::function<void()> onEndFrame;
@@ -78,6 +85,9 @@ private:
     AnalyticsService m_analytics;
     std::unique_ptr<PhysicsWorld> m_physics;
     std::unique_ptr<NavigationSystem> m_navigation;
+    std::unique_ptr<InputBackend> m_inputBackend;
+    std::unique_ptr<InputSystem> m_input;
+    HeadlessInputFeeder* m_headlessInput = nullptr;
     int64_t m_wallStartMillis = 0;
     bool m_hasFocus = true;
     bool m_quit = false;
