@@ -126,3 +126,17 @@ TEST_F(ConsoleProcessTest, UpgradesAreBoughtAtTheirExactCostAndChangeTheIncome) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsoleProcessTest, StartUpOpensTheRealWindowsAndInputCommandsRunTheirFrames) {
+    RunResult r = Run(Console(), "frames 1\nwindows\nframes 30\nwindows\ntap 100 100\nkey R\nstate\nui NoSuchWindow\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 8u);
+    EXPECT_EQ(nlohmann::json::parse(r.lines[1])["open"], nlohmann::json::array({"LoadingWindow"}));
+    EXPECT_EQ(nlohmann::json::parse(r.lines[3])["open"], nlohmann::json::array({"MainWindow", "TopDataWindow"}));
+    EXPECT_EQ(nlohmann::json::parse(r.lines[6])["frame"], 31 + 2 + 1);  // tap: two frames, key: one
+    EXPECT_EQ(r.lines[7].rfind("error: ", 0), 0u);
+}
+
+}  // namespace
