@@ -46,8 +46,8 @@ public:
     bool RefreshSpeed(const SpeedInputs& inputs) override;
     std::string DescribeTarget() const override;
 
-    void StartWork();
-    void Recycle();
+    void StartWork() override;
+    void Recycle() override;
     void SetTarget(LandPoint* point);
 
     // The two paths through the loading bay, from its entry E and to its exit L.

@@ -66,6 +66,10 @@ public:
     static double PopupValue(double price, float exProfitMul) { return price * static_cast<double>(exProfitMul); }
 
     virtual TruckType Type() const = 0;
+    // Each type's own start and recycle; virtual so the island can drive every kind alike.
+    virtual void StartWork() = 0;
+    // Stops everything, switches gravity off and hands the node back to the pool.
+    virtual void Recycle() = 0;
 
     // --- the virtual operations, in the game's slot order
     virtual void SetIsland(Island* value) { island = value; }
