@@ -62,6 +62,10 @@ public:
     glm::vec3 CellCenter(int x, int z) const;
     // Can an agent step from cell a to neighbouring cell b?
     bool Connected(int ax, int az, int bx, int bz) const;
+    // Neighbour directions (bit d for kDirX[d], kDirZ[d]) an agent can step to from a cell.
+    uint8_t Links(int x, int z) const { return InGrid(x, z) ? m_links[Index(x, z)] : uint8_t{0}; }
+    static constexpr int kDirX[8] = {1, 0, -1, 0, 1, -1, -1, 1};
+    static constexpr int kDirZ[8] = {0, 1, 0, -1, 1, 1, -1, -1};
     // How often each cell was evaluated since the graph was made (for tests and tools).
     uint32_t EvaluationCount(int x, int z) const { return InGrid(x, z) ? m_evaluations[Index(x, z)] : 0u; }
     int WalkableCount() const;
@@ -76,13 +80,18 @@ public:
     Cell Evaluate(int x, int z, PhysicsWorld& physics, const std::vector<const NavObstacle*>& obstacles);
     void SetCell(int x, int z, const Cell& cell) { m_cells[Index(x, z)] = cell; }
     std::vector<Cell>& Cells() { return m_cells; }
+    size_t CellCount() const { return m_cells.size(); }
     void MarkScanned() { m_scanned = true; }
+    // Recomputes the links of the cells in [x0,x1] x [z0,z1] (clamped), then all areas.
+    void RebuildLinks(int x0, int z0, int x1, int z1);
     void RebuildAreas();
+    void CountEvaluation(int x, int z) { ++m_evaluations[Index(x, z)]; }
 
 private:
     GridGraphSettings m_settings;
     glm::vec2 m_origin{0.f};  // world x/z of cell (0,0)'s corner
     std::vector<Cell> m_cells;
+    std::vector<uint8_t> m_links;
     std::vector<uint32_t> m_area;
     std::vector<uint32_t> m_evaluations;
     bool m_scanned = false;

@@ -1,35 +1,215 @@
 #include "platform/nav/nav_agent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/math/rotation.h"
+#include "platform/math/scalar.h"
 #include "platform/nav/navigation_system.h"
+#include "platform/nav/rvo.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/node.h"
+#include "platform/scene/scene.h"
 
 namespace platform {
+namespace {
 
-void NavAgent::SearchPath() {}
-void NavAgent::ClearPath() { m_path.clear(); }
-bool NavAgent::HasDestination() const { return std::isfinite(destination.x); }
-float NavAgent::RemainingDistance() const { return 0.f; }
-glm::vec3 NavAgent::SteeringTarget() const { return destination; }
-void NavAgent::Teleport(const glm::vec3& position) {
-    GetNode()->SetPosition(position);
-    ClearPath();
+float DistXZ(const glm::vec3& a, const glm::vec3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
 }
+
+constexpr float kCornerReached = 0.01f;
+
+}  // namespace
+
+bool NavAgent::HasDestination() const {
+    return std::isfinite(destination.x) && std::isfinite(destination.y) && std::isfinite(destination.z);
+}
+
+bool NavAgent::DestinationMovedSinceSearch() const {
+    if (!HasDestination()) return std::isfinite(m_searchedFor.x);
+    if (!std::isfinite(m_searchedFor.x)) return true;
+    return glm::distance(destination, m_searchedFor) > 1e-3f;
+}
+
+void NavAgent::SearchPath() {
+    m_repathTimer = repathRate;
+    if (!HasDestination() || !GetNode()) {
+        ClearPath();
+        m_searchedFor = destination;
+        return;
+    }
+    const glm::vec3 from = GetNode()->Position();
+    NavigationSystem* nav = m_system ? m_system : (Engine::HasCurrent() ? &Engine::Current().Navigation() : nullptr);
+    PathResult r;
+    if (nav) {
+        r = nav->FindPath(from, destination);
+    } else {
+        r.points = {from, destination};
+        r.found = r.complete = true;
+    }
+    m_path = std::move(r.points);
+    m_pathComplete = r.complete;
+    m_corner = m_path.size() > 1 ? 1 : 0;
+    m_searchedFor = destination;
+    m_reachedEnd = !m_path.empty() && RemainingDistance() <= endReachedDistance;
+}
+
+void NavAgent::ClearPath() {
+    m_path.clear();
+    m_corner = 0;
+    m_reachedEnd = false;
+    m_pathComplete = false;
+}
+
+float NavAgent::RemainingDistance() const {
+    if (m_path.empty() || !GetNode()) return 0.f;
+    const glm::vec3 p = GetNode()->Position();
+    if (m_corner >= m_path.size()) return DistXZ(p, m_path.back());
+    float d = DistXZ(p, m_path[m_corner]);
+    for (size_t i = m_corner + 1; i < m_path.size(); ++i) d += DistXZ(m_path[i - 1], m_path[i]);
+    return d;
+}
+
+glm::vec3 NavAgent::SteeringTarget() const {
+    if (m_path.empty()) return GetNode() ? GetNode()->Position() : glm::vec3(0.f);
+    return m_path[std::min(m_corner, m_path.size() - 1)];
+}
+
+void NavAgent::Teleport(const glm::vec3& position) {
+    if (GetNode()) GetNode()->SetPosition(position);
+    m_verticalSpeed = 0.f;
+    ClearPath();
+    m_searchedFor = glm::vec3(std::numeric_limits<float>::infinity());
+}
+
 void NavAgent::OnEnable() {
     if (!m_system && Engine::HasCurrent()) {
         m_system = &Engine::Current().Navigation();
         m_system->AddAgent(this);
     }
+    m_lastPosition = GetNode()->Position();
 }
+
 void NavAgent::OnDisable() {
     if (m_system) m_system->RemoveAgent(this);
     m_system = nullptr;
+    m_velocity = glm::vec3(0.f);
+    m_speed = 0.f;
 }
-void NavAgent::Update() {}
-bool NavAgent::DestinationMovedSinceSearch() const { return false; }
-void NavAgent::Move(float) {}
-void NavAgent::ApplyGravity(glm::vec3&, float) {}
+
+NavAgent::~NavAgent() {
+    if (m_system) m_system->RemoveAgent(this);
+}
+
+void NavAgent::Update() {
+    Node* node = GetNode();
+    const float dt = GetScene()->Time().deltaTime;
+    glm::vec3 pos = node->Position();
+    if (!canMove) {
+        m_velocity = glm::vec3(0.f);
+        m_speed = 0.f;
+        m_wasMoving = false;
+        m_lastPosition = pos;
+        return;
+    }
+    // Moved by someone else (a scripted move, a teleport): the old path may lead back.
+    const bool jumped = DistXZ(pos, m_lastPosition) > std::max(2.f, maxSpeed * std::max(dt, 1.f / 30.f) * 3.f);
+    m_repathTimer -= dt;
+    if (canSearch && HasDestination() &&
+        (DestinationMovedSinceSearch() || !m_wasMoving || jumped || (repathRate > 0.f && m_repathTimer <= 0.f)))
+        SearchPath();
+    m_wasMoving = true;
+    if (dt <= 0.f) return;
+
+    // Corners already under the agent are passed.
+    while (m_corner + 1 < m_path.size() && DistXZ(pos, m_path[m_corner]) <= kCornerReached) ++m_corner;
+    const float remaining = RemainingDistance();
+    m_reachedEnd = !m_path.empty() && remaining <= endReachedDistance;
+
+    const bool go = !m_path.empty() && !isStopped && !m_reachedEnd;
+    const float targetSpeed = go ? std::max(0.f, maxSpeed) : 0.f;
+    m_speed = math::MoveTowards(m_speed, targetSpeed, std::max(acceleration, 0.f) * dt);
+    if (m_path.empty() || m_reachedEnd) m_speed = 0.f;  // arrival stops at once; only isStopped brakes
+    const glm::vec3 target = SteeringTarget();
+    glm::vec3 dir(target.x - pos.x, 0.f, target.z - pos.z);
+    const float len = glm::length(dir);
+    dir = len > 1e-6f ? dir / len : glm::vec3(0.f);
+    m_desired = dir * m_speed;
+
+    glm::vec3 next = pos;
+    auto* rvo = node->GetComponent<RVOController>();
+    if (rvo && rvo->IsActiveAndEnabled()) {
+        const glm::vec3 v = rvo->Avoid(*this, m_desired);
+        next += glm::vec3(v.x, 0.f, v.z) * dt;
+        // A corner is passed when the agent came within this frame's step of it.
+        const float stepLen = glm::length(glm::vec2(v.x, v.z)) * dt;
+        while (m_corner + 1 < m_path.size() && DistXZ(next, m_path[m_corner]) <= std::max(stepLen, kCornerReached))
+            ++m_corner;
+    } else {
+        // Straight along the path: a step may pass several corners, never the end.
+        float step = m_speed * dt;
+        while (step > 0.f && m_corner < m_path.size()) {
+            const glm::vec3 c = m_path[m_corner];
+            const float d = DistXZ(next, c);
+            if (d <= step) {
+                next.x = c.x;
+                next.z = c.z;
+                step -= d;
+                if (m_corner + 1 >= m_path.size()) break;
+                ++m_corner;
+            } else {
+                next.x += (c.x - next.x) / d * step;
+                next.z += (c.z - next.z) / d * step;
+                step = 0.f;
+            }
+        }
+    }
+    ApplyGravity(next, dt);
+    node->SetPosition(next);
+
+    const glm::vec3 moved = next - pos;
+    m_velocity = moved / dt;
+    if (updateRotation) {
+        const glm::vec3 flat(moved.x, 0.f, moved.z);
+        if (glm::dot(flat, flat) > 1e-10f) {
+            const float current = node->EulerAngles().y;
+            const float wanted = math::SignedAngle(math::kForward, flat, math::kUp);
+            const float delta = math::DeltaAngle(current, wanted);
+            const float maxTurn = rotationSpeed * dt;
+            const float yaw = current + std::clamp(delta, -maxTurn, maxTurn);
+            node->SetRotation(math::AngleAxis(yaw, math::kUp));
+        }
+    }
+    m_lastPosition = next;
+    m_reachedEnd = !m_path.empty() && RemainingDistance() <= endReachedDistance;
+}
+
+void NavAgent::ApplyGravity(glm::vec3& position, float dt) {
+    if (gravity == glm::vec3(0.f)) {
+        m_verticalSpeed = 0.f;
+        return;
+    }
+    m_verticalSpeed += gravity.y * dt;
+    float y = position.y + m_verticalSpeed * dt;
+    // Ground under the agent: the walkable layers of its graph, else "Default".
+    LayerMask mask = LayerMask::FromLayer(Layers::kDefault);
+    PhysicsWorld* physics = nullptr;
+    if (m_system) {
+        physics = &m_system->Physics();
+        if (GridGraph* g = m_system->GraphAt(position)) mask = g->Settings().walkableMask;
+    }
+    const float up = std::max(height, 0.5f);
+    RaycastHit hit;
+    if (physics && physics->Raycast({position.x, position.y + up, position.z}, {0.f, -1.f, 0.f},
+                                    up + std::fabs(m_verticalSpeed * dt) + 0.05f, mask, hit) &&
+        y <= hit.point.y + 0.01f) {
+        y = hit.point.y;
+        m_verticalSpeed = 0.f;
+    }
+    position.y = y;
+}
 
 }  // namespace platform

@@ -58,19 +58,21 @@ public:
     // Moves the node to `position` at once and drops the path.
     void Teleport(const glm::vec3& position);
 
+    ~NavAgent() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
 private:
+    friend class NavigationSystem;
     bool DestinationMovedSinceSearch() const;
-    void Move(float dt);
     void ApplyGravity(glm::vec3& position, float dt);
 
     NavigationSystem* m_system = nullptr;
     std::vector<glm::vec3> m_path;
     size_t m_corner = 0;
     glm::vec3 m_searchedFor{std::numeric_limits<float>::infinity()};
+    glm::vec3 m_lastPosition{0.f};
     glm::vec3 m_velocity{0.f};
     glm::vec3 m_desired{0.f};
     float m_speed = 0.f;

@@ -3,64 +3,507 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/log.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/node.h"
 
 namespace platform {
+namespace {
 
-struct NavigationSystem::Search {};
+float Cross2(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
-Bounds GraphUpdateShape::GetBounds() const { return Bounds::Empty(); }
-bool GraphUpdateShape::Contains(const glm::vec3&) const { return false; }
-void NavObstacle::RefreshWorld() {}
-bool NavObstacle::ContainsXZ(const glm::vec3&, float) const { return false; }
+// Convex hull of x/z points (monotone chain), counter-clockwise.
+std::vector<glm::vec2> Hull(std::vector<glm::vec2> pts) {
+    std::sort(pts.begin(), pts.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    if (pts.size() < 3) return pts;
+    std::vector<glm::vec2> h(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && Cross2(h[k - 2], h[k - 1], pts[i]) <= 0.f) --k;
+        h[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && Cross2(h[k - 2], h[k - 1], pts[i - 1]) <= 0.f) --k;
+        h[k++] = pts[i - 1];
+    }
+    h.resize(k - 1);
+    return h;
+}
 
-NavigationSystem::NavigationSystem(PhysicsWorld& physics) : m_physics(physics) {}
-NavigationSystem::~NavigationSystem() = default;
+bool InConvex(const std::vector<glm::vec2>& hull, const glm::vec2& p) {
+    if (hull.size() < 3) return false;
+    for (size_t i = 0; i < hull.size(); ++i)
+        if (Cross2(hull[i], hull[(i + 1) % hull.size()], p) < 0.f) return false;
+    return true;
+}
+
+float SegmentDistance(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b) {
+    const glm::vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+    return glm::length(p - (a + ab * t));
+}
+
+std::vector<glm::vec2> TransformedHull(const GraphUpdateShape& shape) {
+    std::vector<glm::vec2> pts;
+    pts.reserve(shape.points.size());
+    for (const glm::vec3& p : shape.points) {
+        const glm::vec3 w = glm::vec3(shape.matrix * glm::vec4(p, 1.f));
+        pts.push_back({w.x, w.z});
+    }
+    return Hull(std::move(pts));
+}
+
+constexpr float kSqrt2 = 1.41421356f;
+
+}  // namespace
+
+// --------------------------------------------------------------------------- shapes and obstacles
+
+Bounds GraphUpdateShape::GetBounds() const {
+    Bounds b = Bounds::Empty();
+    for (const glm::vec3& p : points) b.Encapsulate(glm::vec3(matrix * glm::vec4(p, 1.f)));
+    if (!b.IsEmpty() && b.extents.y * 2.f < minimumHeight) b.extents.y = minimumHeight * 0.5f;
+    return b;
+}
+
+bool GraphUpdateShape::Contains(const glm::vec3& p) const { return InConvex(TransformedHull(*this), {p.x, p.z}); }
+
+void NavObstacle::RefreshWorld() {
+    world.resize(vertices.size());
+    worldBounds = Bounds::Empty();
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        world[i] = space ? space->TransformPoint(vertices[i]) : vertices[i];
+        worldBounds.Encapsulate(world[i]);
+    }
+    if (!worldBounds.IsEmpty()) {
+        worldBounds.extents.y = std::max(worldBounds.extents.y, height * 0.5f);
+        worldBounds.center.y = worldBounds.Min().y + worldBounds.extents.y;
+    }
+}
+
+bool NavObstacle::ContainsXZ(const glm::vec3& p, float margin) const {
+    if (world.size() < 2 || worldBounds.IsEmpty()) return false;
+    const glm::vec3 lo = worldBounds.Min(), hi = worldBounds.Max();
+    if (p.x < lo.x - margin || p.x > hi.x + margin || p.z < lo.z - margin || p.z > hi.z + margin) return false;
+    const glm::vec2 q(p.x, p.z);
+    bool inside = false;
+    for (size_t i = 0, j = world.size() - 1; i < world.size(); j = i++) {
+        const glm::vec2 a(world[i].x, world[i].z), b(world[j].x, world[j].z);
+        if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if (margin > 0.f && SegmentDistance(q, a, b) <= margin) return true;
+    }
+    return inside;
+}
+
+// --------------------------------------------------------------------------- search state
+
+struct NavigationSystem::Search {
+    std::vector<float> g;
+    std::vector<int> parent;
+    std::vector<uint32_t> seen;    // == stamp: g/parent valid this search
+    std::vector<uint32_t> closed;  // == stamp: expanded
+    uint32_t stamp = 0;
+    struct Item {
+        float f, h;
+        int index;
+    };
+    std::vector<Item> heap;
+
+    void Prepare(size_t n) {
+        if (g.size() < n) {
+            g.resize(n);
+            parent.resize(n);
+            seen.resize(n, 0u);
+            closed.resize(n, 0u);
+        }
+        if (++stamp == 0) {
+            std::fill(seen.begin(), seen.end(), 0u);
+            std::fill(closed.begin(), closed.end(), 0u);
+            stamp = 1;
+        }
+        heap.clear();
+    }
+    static bool Later(const Item& a, const Item& b) { return a.f > b.f || (a.f == b.f && a.h > b.h); }
+    void Push(Item item) {
+        heap.push_back(item);
+        std::push_heap(heap.begin(), heap.end(), Later);
+    }
+    Item Pop() {
+        std::pop_heap(heap.begin(), heap.end(), Later);
+        Item top = heap.back();
+        heap.pop_back();
+        return top;
+    }
+};
+
+NavigationSystem::NavigationSystem(PhysicsWorld& physics) : m_physics(physics), m_search(std::make_unique<Search>()) {}
+
+NavigationSystem::~NavigationSystem() {
+    for (NavAgent* a : m_agents) a->m_system = nullptr;
+}
+
+// --------------------------------------------------------------------------- graphs
+
 GridGraph& NavigationSystem::AddGraph(const GridGraphSettings& settings) {
+    if (m_scan.active) m_scan = ScanState{};  // a scan cannot cover a graph it never saw
     m_graphs.push_back(std::make_unique<GridGraph>(settings));
     return *m_graphs.back();
 }
+
 void NavigationSystem::RemoveGraph(GridGraph* graph) {
+    if (m_scan.active) m_scan = ScanState{};
     std::erase_if(m_graphs, [graph](const auto& g) { return g.get() == graph; });
 }
-GridGraph* NavigationSystem::GraphAt(const glm::vec3&) const { return nullptr; }
-void NavigationSystem::Scan() {}
-void NavigationSystem::ScanAsync() {}
-bool NavigationSystem::StepScan() { return false; }
-float NavigationSystem::ScanProgress() const { return 1.f; }
-void NavigationSystem::UpdateGraphs(const Bounds&) {}
-void NavigationSystem::UpdateGraphs(const GraphUpdateShape&) {}
-PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& end) {
-    PathResult r;
-    r.points = {start, end};
-    r.found = true;
-    return r;
+
+GridGraph* NavigationSystem::GraphAt(const glm::vec3& p) const {
+    for (const auto& g : m_graphs) {
+        const Bounds b = g->WorldBounds();
+        if (p.x >= b.Min().x && p.x < b.Max().x && p.z >= b.Min().z && p.z < b.Max().z) return g.get();
+    }
+    return nullptr;
 }
-float NavigationSystem::SampleHeight(const glm::vec3&) const { return NAN; }
+
+std::vector<const NavObstacle*> NavigationSystem::GraphObstacles() {
+    RefreshObstacles();
+    std::vector<const NavObstacle*> list;
+    for (const auto& o : m_obstacles)
+        if (o && o->blocksGraph) list.push_back(o.get());
+    return list;
+}
+
+void NavigationSystem::Scan() {
+    ScanAsync();
+    while (StepScan()) {
+    }
+}
+
+void NavigationSystem::ScanAsync() {
+    m_scan = ScanState{};
+    m_scan.active = !m_graphs.empty();
+    m_scan.pending.resize(m_graphs.size());
+    for (size_t i = 0; i < m_graphs.size(); ++i) m_scan.pending[i].resize(m_graphs[i]->Cells().size());
+}
+
+bool NavigationSystem::StepScan() {
+    if (!m_scan.active) return false;
+    if (m_scan.graph >= m_graphs.size()) {
+        FinishScan();
+        return false;
+    }
+    GridGraph& graph = *m_graphs[m_scan.graph];
+    const auto obstacles = GraphObstacles();
+    auto& cells = m_scan.pending[m_scan.graph];
+    const int end = std::min(graph.Depth(), m_scan.row + graph.Settings().rowsPerStep);
+    for (int z = m_scan.row; z < end; ++z)
+        for (int x = 0; x < graph.Width(); ++x) cells[graph.Index(x, z)] = graph.Evaluate(x, z, m_physics, obstacles);
+    m_scan.row = end;
+    if (m_scan.row >= graph.Depth()) {
+        ++m_scan.graph;
+        m_scan.row = 0;
+    }
+    if (m_scan.graph >= m_graphs.size()) {
+        FinishScan();
+        return false;
+    }
+    return true;
+}
+
+void NavigationSystem::FinishScan() {
+    ScanState done = std::move(m_scan);
+    m_scan = ScanState{};
+    for (size_t i = 0; i < m_graphs.size() && i < done.pending.size(); ++i) {
+        GridGraph& g = *m_graphs[i];
+        g.Cells().swap(done.pending[i]);
+        g.MarkScanned();
+        g.RebuildLinks(0, 0, g.Width() - 1, g.Depth() - 1);
+    }
+    // Changes reported while the scan ran may have been read before they happened.
+    for (const auto& u : done.queuedUpdates) {
+        if (u.points.empty()) continue;
+        UpdateGraphs(u);
+    }
+}
+
+float NavigationSystem::ScanProgress() const {
+    if (!m_scan.active) return 1.f;
+    size_t total = 0, done = 0;
+    for (size_t i = 0; i < m_graphs.size(); ++i) {
+        const size_t rows = static_cast<size_t>(m_graphs[i]->Depth());
+        total += rows;
+        if (i < m_scan.graph) done += rows;
+        else if (i == m_scan.graph) done += static_cast<size_t>(m_scan.row);
+    }
+    return total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 1.f;
+}
+
+void NavigationSystem::UpdateGraphs(const Bounds& bounds) {
+    const glm::vec3 lo = bounds.Min(), hi = bounds.Max();
+    GraphUpdateShape box;
+    box.points = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    box.minimumHeight = bounds.Size().y;
+    UpdateGraphs(box);
+}
+
+void NavigationSystem::UpdateGraphs(const GraphUpdateShape& shape) {
+    if (shape.points.empty()) return;
+    if (m_scan.active) m_scan.queuedUpdates.push_back(shape);
+    const Bounds bounds = shape.GetBounds();
+    for (const auto& g : m_graphs) UpdateCells(*g, bounds, &shape);
+}
+
+void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const GraphUpdateShape* shape) {
+    if (!graph.Scanned()) return;  // the first full scan will read everything anyway
+    const Bounds gb = graph.WorldBounds();
+    const glm::vec3 lo = bounds.Min(), hi = bounds.Max();
+    if (hi.x < gb.Min().x || lo.x > gb.Max().x || hi.z < gb.Min().z || lo.z > gb.Max().z) return;
+    const std::vector<glm::vec2> hull = shape ? TransformedHull(*shape) : std::vector<glm::vec2>{};
+    const bool useHull = hull.size() >= 3;
+    const auto obstacles = GraphObstacles();
+    int x0 = graph.Width(), z0 = graph.Depth(), x1 = -1, z1 = -1;
+    int cx0, cz0, cx1, cz1;
+    graph.WorldToCell(lo, cx0, cz0);
+    graph.WorldToCell(hi, cx1, cz1);
+    for (int z = cz0; z <= cz1; ++z)
+        for (int x = cx0; x <= cx1; ++x) {
+            const glm::vec3 c = graph.CellCenter(x, z);
+            if (c.x < lo.x || c.x > hi.x || c.z < lo.z || c.z > hi.z) continue;
+            if (useHull && !InConvex(hull, {c.x, c.z})) continue;
+            graph.SetCell(x, z, graph.Evaluate(x, z, m_physics, obstacles));
+            x0 = std::min(x0, x);
+            z0 = std::min(z0, z);
+            x1 = std::max(x1, x);
+            z1 = std::max(z1, z);
+        }
+    if (x1 >= 0) graph.RebuildLinks(x0 - 1, z0 - 1, x1 + 1, z1 + 1);
+}
+
+float NavigationSystem::SampleHeight(const glm::vec3& p) const {
+    GridGraph* g = GraphAt(p);
+    if (!g || !g->Scanned()) return NAN;
+    int x, z;
+    g->WorldToCell(p, x, z);
+    return g->GroundHeight(x, z);
+}
+
+// --------------------------------------------------------------------------- path search
+
+namespace {
+
+// Nearest cell (by centre distance to `target`) that passes `accept`, searching rings outwards.
+template <typename Accept>
+bool NearestCell(const GridGraph& g, int tx, int tz, Accept&& accept, int& outX, int& outZ) {
+    const int maxR = std::max(g.Width(), g.Depth());
+    int bestD2 = -1;
+    int foundRing = -1;
+    for (int r = 0; r <= maxR; ++r) {
+        if (foundRing >= 0 && static_cast<float>(r) > static_cast<float>(foundRing) * kSqrt2 + 1.f) break;
+        for (int dz = -r; dz <= r; ++dz) {
+            const int z = tz + dz;
+            if (z < 0 || z >= g.Depth()) continue;
+            const bool edgeRow = dz == -r || dz == r;
+            for (int dx = -r; dx <= r; dx += edgeRow ? 1 : 2 * r) {
+                const int x = tx + dx;
+                if (x >= 0 && x < g.Width() && accept(x, z)) {
+                    const int d2 = dx * dx + dz * dz;
+                    if (bestD2 < 0 || d2 < bestD2) {
+                        bestD2 = d2;
+                        outX = x;
+                        outZ = z;
+                        if (foundRing < 0) foundRing = r;
+                    }
+                }
+                if (r == 0) break;
+            }
+        }
+    }
+    return bestD2 >= 0;
+}
+
+// Walks the cells a segment crosses; true when each step is a link of the graph.
+bool LineOfSight(const GridGraph& g, const glm::vec3& a, const glm::vec3& b) {
+    const float cs = g.CellSize();
+    const Bounds wb = g.WorldBounds();
+    const float ox = wb.Min().x, oz = wb.Min().z;
+    float ax = (a.x - ox) / cs, az = (a.z - oz) / cs, bx = (b.x - ox) / cs, bz = (b.z - oz) / cs;
+    int cx = static_cast<int>(std::floor(ax)), cz = static_cast<int>(std::floor(az));
+    const int ex = static_cast<int>(std::floor(bx)), ez = static_cast<int>(std::floor(bz));
+    if (!g.IsWalkable(cx, cz) || !g.IsWalkable(ex, ez)) return false;
+    const float dx = bx - ax, dz = bz - az;
+    const int sx = dx > 0.f ? 1 : (dx < 0.f ? -1 : 0);
+    const int sz = dz > 0.f ? 1 : (dz < 0.f ? -1 : 0);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float tMaxX = sx != 0 ? ((sx > 0 ? static_cast<float>(cx + 1) : static_cast<float>(cx)) - ax) / dx : inf;
+    float tMaxZ = sz != 0 ? ((sz > 0 ? static_cast<float>(cz + 1) : static_cast<float>(cz)) - az) / dz : inf;
+    const float tdX = sx != 0 ? 1.f / std::fabs(dx) : inf;
+    const float tdZ = sz != 0 ? 1.f / std::fabs(dz) : inf;
+    const int steps = std::abs(ex - cx) + std::abs(ez - cz);
+    for (int i = 0; i <= steps && (cx != ex || cz != ez); ++i) {
+        constexpr float eps = 1e-5f;
+        int nx = cx, nz = cz;
+        if (tMaxX < tMaxZ - eps) {
+            nx += sx;
+            tMaxX += tdX;
+        } else if (tMaxZ < tMaxX - eps) {
+            nz += sz;
+            tMaxZ += tdZ;
+        } else {  // through a corner
+            nx += sx;
+            nz += sz;
+            tMaxX += tdX;
+            tMaxZ += tdZ;
+            ++i;
+        }
+        if (!g.Connected(cx, cz, nx, nz)) return false;
+        cx = nx;
+        cz = nz;
+    }
+    return cx == ex && cz == ez;
+}
+
+}  // namespace
+
+PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& end) {
+    PathResult result;
+    m_lastExpanded = 0;
+    GridGraph* graph = GraphAt(start);
+    if (!graph) graph = GraphAt(end);
+    if (!graph || !graph->Scanned() || graph->WalkableCount() == 0) {
+        result.points = {start, end};
+        result.found = result.complete = true;
+        return result;
+    }
+    const GridGraph& g = *graph;
+    int sx, sz, gx, gz;
+    g.WorldToCell(start, sx, sz);
+    const bool endInside = g.WorldToCell(end, gx, gz);
+    if (!g.IsWalkable(sx, sz) && !NearestCell(g, sx, sz, [&](int x, int z) { return g.IsWalkable(x, z); }, sx, sz))
+        return result;
+    const uint32_t area = g.Area(sx, sz);
+    bool complete = endInside && g.IsWalkable(gx, gz) && g.Area(gx, gz) == area;
+    if (!complete) NearestCell(g, gx, gz, [&](int x, int z) { return g.Area(x, z) == area; }, gx, gz);
+
+    // A* with the octile distance; ties go to the node nearer the goal.
+    Search& s = *m_search;
+    s.Prepare(g.CellCount());
+    const float cs = g.CellSize();
+    auto heuristic = [&](int x, int z) {
+        const float dx = static_cast<float>(std::abs(x - gx)), dz = static_cast<float>(std::abs(z - gz));
+        return cs * (std::max(dx, dz) + (kSqrt2 - 1.f) * std::min(dx, dz));
+    };
+    const int startIndex = static_cast<int>(g.Index(sx, sz));
+    const int goalIndex = static_cast<int>(g.Index(gx, gz));
+    s.g[static_cast<size_t>(startIndex)] = 0.f;
+    s.parent[static_cast<size_t>(startIndex)] = -1;
+    s.seen[static_cast<size_t>(startIndex)] = s.stamp;
+    s.Push({heuristic(sx, sz), heuristic(sx, sz), startIndex});
+    const int w = g.Width();
+    const float stepCost[8] = {cs, cs, cs, cs, cs * kSqrt2, cs * kSqrt2, cs * kSqrt2, cs * kSqrt2};
+    int offset[8];
+    for (int d = 0; d < 8; ++d) offset[d] = GridGraph::kDirZ[d] * w + GridGraph::kDirX[d];
+    bool reached = false;
+    while (!s.heap.empty()) {
+        const Search::Item item = s.Pop();
+        const size_t ci = static_cast<size_t>(item.index);
+        if (s.closed[ci] == s.stamp) continue;
+        s.closed[ci] = s.stamp;
+        ++m_lastExpanded;
+        if (item.index == goalIndex) {
+            reached = true;
+            break;
+        }
+        const int cx = item.index % w, cz = item.index / w;
+        const uint8_t links = g.Links(cx, cz);
+        const float gc = s.g[ci];
+        for (int d = 0; d < 8; ++d) {
+            if (!(links >> d & 1u)) continue;
+            const int ni = item.index + offset[d];
+            const size_t nu = static_cast<size_t>(ni);
+            if (s.closed[nu] == s.stamp) continue;
+            const float ng = gc + stepCost[d];
+            if (s.seen[nu] == s.stamp && ng >= s.g[nu]) continue;
+            s.seen[nu] = s.stamp;
+            s.g[nu] = ng;
+            s.parent[nu] = item.index;
+            const float h = heuristic(cx + GridGraph::kDirX[d], cz + GridGraph::kDirZ[d]);
+            s.Push({ng + h, h, ni});
+        }
+    }
+    if (!reached) return result;  // areas said it was reachable; a stale area map is the only way here
+
+    // Cells from start to goal, reduced to the cells where the direction changes.
+    std::vector<int> cells;
+    for (int i = goalIndex; i >= 0; i = s.parent[static_cast<size_t>(i)]) cells.push_back(i);
+    std::reverse(cells.begin(), cells.end());
+    std::vector<glm::vec3> corners;
+    corners.push_back(start);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0 && i + 1 < cells.size() && cells[i] - cells[i - 1] == cells[i + 1] - cells[i]) continue;
+        corners.push_back(g.CellCenter(cells[i] % w, cells[i] / w));
+    }
+    if (complete) corners.back() = glm::vec3(end.x, corners.back().y, end.z);
+    if (corners.size() >= 2 && cells.size() == 1 && glm::distance(corners[0], corners[1]) < 1e-4f) corners.pop_back();
+
+    // String pulling: from each kept point jump to the farthest corner in straight sight.
+    result.points.push_back(corners.front());
+    size_t anchor = 0;
+    while (anchor + 1 < corners.size()) {
+        size_t next = anchor + 1;
+        while (next + 1 < corners.size() && LineOfSight(g, corners[anchor], corners[next + 1])) ++next;
+        result.points.push_back(corners[next]);
+        anchor = next;
+    }
+    if (result.points.size() == 1) result.points.push_back(result.points.front());
+    result.found = true;
+    result.complete = complete;
+    return result;
+}
+
+// --------------------------------------------------------------------------- obstacles and agents
+
 ObstacleHandle NavigationSystem::AddObstacle(std::vector<glm::vec3> vertices, float height, const Node* localSpace,
                                              bool blocksGraph) {
     auto o = std::make_unique<NavObstacle>();
     o->vertices = std::move(vertices);
-    o->height = height;
+    o->height = std::fabs(height);
     o->space = localSpace;
     o->blocksGraph = blocksGraph;
+    o->RefreshWorld();
+    for (size_t i = 0; i < m_obstacles.size(); ++i)
+        if (!m_obstacles[i]) {
+            m_obstacles[i] = std::move(o);
+            return static_cast<ObstacleHandle>(i);
+        }
     m_obstacles.push_back(std::move(o));
     return static_cast<ObstacleHandle>(m_obstacles.size() - 1);
 }
+
 void NavigationSystem::RemoveObstacle(ObstacleHandle h) {
     if (h >= 0 && static_cast<size_t>(h) < m_obstacles.size()) m_obstacles[static_cast<size_t>(h)].reset();
 }
+
 const NavObstacle* NavigationSystem::GetObstacle(ObstacleHandle h) const {
     return h >= 0 && static_cast<size_t>(h) < m_obstacles.size() ? m_obstacles[static_cast<size_t>(h)].get() : nullptr;
 }
+
 size_t NavigationSystem::ObstacleCount() const {
-    return static_cast<size_t>(std::count_if(m_obstacles.begin(), m_obstacles.end(), [](const auto& o) { return o != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(m_obstacles.begin(), m_obstacles.end(), [](const auto& o) { return o != nullptr; }));
 }
-void NavigationSystem::RefreshObstacles() {}
-void NavigationSystem::AddAgent(NavAgent* agent) { m_agents.push_back(agent); }
+
+void NavigationSystem::RefreshObstacles() {
+    for (auto& o : m_obstacles)
+        if (o && o->space) o->RefreshWorld();
+}
+
+void NavigationSystem::AddAgent(NavAgent* agent) {
+    if (std::find(m_agents.begin(), m_agents.end(), agent) == m_agents.end()) m_agents.push_back(agent);
+}
+
 void NavigationSystem::RemoveAgent(NavAgent* agent) { std::erase(m_agents, agent); }
-std::vector<const NavObstacle*> NavigationSystem::GraphObstacles() { return {}; }
-void NavigationSystem::UpdateCells(GridGraph&, const Bounds&, const GraphUpdateShape*) {}
-void NavigationSystem::FinishScan() {}
 
 }  // namespace platform

@@ -122,8 +122,9 @@ private:
         size_t graph = 0;
         int row = 0;
         std::vector<std::vector<GridGraph::Cell>> pending;  // per graph, filled row by row
-        std::vector<Bounds> queuedUpdates;                  // regional updates made meanwhile
+        std::vector<GraphUpdateShape> queuedUpdates;        // regional updates made meanwhile
     };
+    friend class NavAgent;
     std::vector<const NavObstacle*> GraphObstacles();
     void UpdateCells(GridGraph& graph, const Bounds& bounds, const GraphUpdateShape* shape);
     void FinishScan();

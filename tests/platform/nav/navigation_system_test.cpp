@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/nav/navigation_system.h"
+#include "platform/nav/nav_test_world.h"
+#include "platform/nav/rvo.h"
+
+namespace platform {
+namespace {
+
+class NavGraphTest : public test_support::NavWorld {};
+
+float PathLength(const std::vector<glm::vec3>& pts) {
+    float len = 0.f;
+    for (size_t i = 1; i < pts.size(); ++i) len += glm::distance(glm::vec2(pts[i - 1].x, pts[i - 1].z), glm::vec2(pts[i].x, pts[i].z));
+    return len;
+}
+
+TEST_F(NavGraphTest, PathGoesAroundAWallAndIsSmoothed) {
+    Ground({0, 0, 0}, {100, 100});
+    Wall(-2, -30, 2, 30);
+    GridGraph& g = Graph(50, 50, 2.f);
+    nav().Scan();
+    ASSERT_TRUE(g.Scanned());
+    int x, z;
+    ASSERT_TRUE(g.WorldToCell({0, 0, 0}, x, z));
+    EXPECT_FALSE(g.IsWalkable(x, z));
+    EXPECT_TRUE(g.IsWalkable(0, 0));
+    EXPECT_NEAR(g.GroundHeight(0, 0), 0.f, 1e-4f);
+
+    const glm::vec3 from{-20, 0, 0}, to{20, 0, 0.5f};
+    const PathResult r = nav().FindPath(from, to);
+    ASSERT_TRUE(r.found);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.points.front(), from);
+    EXPECT_FLOAT_EQ(r.points.back().x, to.x);
+    EXPECT_FLOAT_EQ(r.points.back().z, to.z);
+    for (size_t i = 1; i < r.points.size(); ++i)
+        EXPECT_FALSE(SegmentCrossesRect(r.points[i - 1], r.points[i], -2, -30, 2, 30)) << "segment " << i;
+    // Round one end of the wall (cells touching it are blocked, so corners sit at x = +-5,
+    // z = +-33): close to that detour, and string-pulled to a few corners.
+    const float detour = 2.f * std::hypot(15.f, 33.f) + 10.f;
+    EXPECT_GT(PathLength(r.points), std::hypot(20.f, 30.f) * 2.f);
+    EXPECT_LT(PathLength(r.points), detour + 1.f);
+    EXPECT_LE(r.points.size(), 5u);
+}
+
+TEST_F(NavGraphTest, StraightLineWhenNothingIsInTheWay) {
+    Ground({0, 0, 0}, {100, 100});
+    Graph(50, 50, 2.f);
+    nav().Scan();
+    const PathResult r = nav().FindPath({-30, 0, -20}, {35, 0, 27});
+    ASSERT_TRUE(r.complete);
+    ASSERT_EQ(r.points.size(), 2u);
+}
+
+TEST_F(NavGraphTest, NoUsableGraphGivesAStraightTwoPointPath) {
+    Ground({0, 0, 0}, {100, 100});
+    // Far away from any graph.
+    PathResult r = nav().FindPath({500, 0, 500}, {600, 0, 500});
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.points.size(), 2u);
+    // A graph that was never scanned behaves the same.
+    Graph(50, 50, 2.f);
+    r = nav().FindPath({-10, 0, 0}, {10, 0, 0});
+    EXPECT_EQ(r.points.size(), 2u);
+    EXPECT_TRUE(r.complete);
+}
+
+TEST_F(NavGraphTest, UnreachableDestinationEndsAtTheNearestReachableCell) {
+    Ground({0, 0, 0}, {100, 100});
+    Wall(-2, -60, 2, 60);  // splits the ground in two
+    Graph(50, 50, 2.f);
+    nav().Scan();
+    const PathResult r = nav().FindPath({-20, 0, 0}, {20, 0, 0});
+    ASSERT_TRUE(r.found);
+    EXPECT_FALSE(r.complete);
+    EXPECT_LT(r.points.back().x, -2.f);
+    EXPECT_GT(r.points.back().x, -6.f);
+    EXPECT_NEAR(r.points.back().z, 0.f, 1.5f);
+}
+
+TEST_F(NavGraphTest, CellsWithoutGroundAndHighStepsAreNotCrossed) {
+    Ground({-25, 0, 0}, {50, 100}, 0.f, "west");
+    Ground({25, 0, 0}, {50, 100}, 0.f, "east");
+    Ground({0, 0, 0}, {10, 20}, 5.f, "plateau");  // 5 m up: more than maxClimb
+    GridGraph& g = Graph(50, 50, 2.f);
+    nav().Scan();
+    int x, z;
+    g.WorldToCell({0, 0, 0}, x, z);
+    EXPECT_TRUE(g.IsWalkable(x, z));
+    EXPECT_NEAR(g.GroundHeight(x, z), 5.f, 1e-4f);
+    EXPECT_NE(g.Area(x, z), g.Area(0, 0));
+    const PathResult r = nav().FindPath({-20, 0, 0}, {20, 0, 0});
+    ASSERT_TRUE(r.complete);
+    for (size_t i = 1; i < r.points.size(); ++i)
+        EXPECT_FALSE(SegmentCrossesRect(r.points[i - 1], r.points[i], -5, -10, 5, 10));
+    // Beyond the ground there is nothing to stand on.
+    Node* hole = scene().FindRoot("east");
+    hole->SetActive(false);
+    nav().Scan();
+    g.WorldToCell({20, 0, 0}, x, z);
+    EXPECT_FALSE(g.IsWalkable(x, z));
+    EXPECT_TRUE(std::isnan(g.GroundHeight(x, z)));
+}
+
+TEST_F(NavGraphTest, RegionalUpdateOpensARouteAndTouchesOnlyCellsInsideTheBounds) {
+    Ground({0, 0, 0}, {100, 100});
+    Node* gate = Wall(-2, -6, 2, 6, "gate");
+    Wall(-2, -60, 2, -6, "south");
+    Wall(-2, 6, 2, 60, "north");
+    GridGraph& g = Graph(50, 50, 2.f);
+    nav().Scan();
+    EXPECT_FALSE(nav().FindPath({-20, 0, 0}, {20, 0, 0}).complete);
+
+    std::vector<uint32_t> before;
+    for (int z = 0; z < g.Depth(); ++z)
+        for (int x = 0; x < g.Width(); ++x) before.push_back(g.EvaluationCount(x, z));
+
+    // The gate opens, and so does a stretch of the north wall outside the updated box.
+    gate->SetActive(false);
+    scene().FindRoot("north")->GetComponent<BoxCollider>()->SetEnabled(false);
+    const Bounds box{{0, 0, 0}, {5, 20, 7}};
+    nav().UpdateGraphs(box);
+
+    const PathResult r = nav().FindPath({-20, 0, 0}, {20, 0, 0});
+    ASSERT_TRUE(r.complete);
+    for (size_t i = 1; i < r.points.size(); ++i) {
+        EXPECT_FALSE(SegmentCrossesRect(r.points[i - 1], r.points[i], -2, -60, 2, -6));
+        EXPECT_FALSE(SegmentCrossesRect(r.points[i - 1], r.points[i], -2, 8, 2, 60));
+    }
+    size_t i = 0;
+    for (int z = 0; z < g.Depth(); ++z)
+        for (int x = 0; x < g.Width(); ++x, ++i) {
+            const glm::vec3 c = g.CellCenter(x, z);
+            const bool inside = std::fabs(c.x) <= 5.f && std::fabs(c.z) <= 7.f;
+            EXPECT_EQ(g.EvaluationCount(x, z), before[i] + (inside ? 1u : 0u)) << x << "," << z;
+        }
+    // The north wall's cells beyond the box keep their old (blocked) state until they are updated.
+    int nx, nz;
+    g.WorldToCell({0, 0, 20}, nx, nz);
+    EXPECT_FALSE(g.IsWalkable(nx, nz));
+}
+
+TEST_F(NavGraphTest, GraphUpdateShapeOfEightCornersCoversItsHullOnly) {
+    // The shape an update of the ground around a point uses: a box 80 x 40 x 80.
+    const glm::vec3 point{10, 0, -5};
+    const glm::vec3 offsets[8] = {{20, 10, 20},   {-20, 10, 20},  {20, 10, -20},  {-20, 10, -20},
+                                  {20, -10, 20},  {-20, -10, 20}, {20, -10, -20}, {-20, -10, -20}};
+    GraphUpdateShape shape;
+    for (const auto& o : offsets) shape.points.push_back(point + 2.f * o);
+    shape.minimumHeight = 10.f;
+    const Bounds b = shape.GetBounds();
+    EXPECT_EQ(b.center, point);
+    EXPECT_EQ(b.Size(), glm::vec3(80, 40, 80));
+    EXPECT_TRUE(shape.Contains({49, 0, 34}));
+    EXPECT_FALSE(shape.Contains({51, 0, 0}));
+    // A flat shape still gets the minimum height.
+    GraphUpdateShape flat{{{0, 0, 0}, {4, 0, 0}, {0, 0, 4}}, glm::mat4(1.f), 10.f};
+    EXPECT_FLOAT_EQ(flat.GetBounds().Size().y, 10.f);
+    EXPECT_TRUE(flat.Contains({1, 0, 1}));
+    EXPECT_FALSE(flat.Contains({3, 0, 3}));  // beyond the hypotenuse: the hull, not the bounds
+}
+
+TEST_F(NavGraphTest, AsyncScanSpreadsOverStepsAndKeepsTheOldGraphUntilItEnds) {
+    Ground({0, 0, 0}, {100, 100});
+    GridGraphSettings s;
+    s.width = 32;
+    s.depth = 64;
+    s.cellSize = 2.f;
+    s.rowsPerStep = 8;
+    s.rayHeight = 50.f;
+    s.rayLength = 100.f;
+    GridGraph& g = nav().AddGraph(s);
+    nav().Scan();
+    ASSERT_TRUE(g.IsWalkable(16, 32));
+
+    Node* wall = Wall(-64, -1, 64, 1);  // across the whole graph
+    nav().ScanAsync();
+    EXPECT_TRUE(nav().IsScanning());
+    int steps = 0;
+    float progress = 0.f;
+    while (nav().IsScanning()) {
+        // Paths still see the graph as it was.
+        EXPECT_TRUE(g.IsWalkable(16, 32));
+        if (steps == 3) {
+            // A change reported while the rows it touches were already read must not be lost.
+            wall->SetActive(false);
+            nav().UpdateGraphs(Bounds{{0, 0, 0}, {70, 10, 2}});
+        }
+        nav().StepScan();
+        ++steps;
+        EXPECT_GE(nav().ScanProgress(), progress);
+        progress = nav().ScanProgress();
+        ASSERT_LT(steps, 100);
+    }
+    EXPECT_EQ(steps, 8);  // 64 rows, 8 per step
+    EXPECT_FLOAT_EQ(nav().ScanProgress(), 1.f);
+    EXPECT_TRUE(g.IsWalkable(16, 32));  // the wall row was read with the wall, then updated without it
+    EXPECT_FALSE(nav().StepScan());
+}
+
+TEST_F(NavGraphTest, ObstaclePolygonsCarveTheGraphAndFollowTheirNode) {
+    Ground({0, 0, 0}, {100, 100});
+    GridGraph& g = Graph(50, 50, 2.f);
+    Node* box = scene().CreateNode("box");
+    box->SetPosition({10, 0, 10});
+    auto* sq = box->AddComponent<RVOSquareObstacle>();
+    sq->size = {6, 6};
+    // The component was enabled with the default size; re-create it with the new one.
+    sq->SetEnabled(false);
+    sq->SetEnabled(true);
+    ASSERT_EQ(sq->Handles().size(), 1u);
+    EXPECT_EQ(nav().ObstacleCount(), 1u);
+    nav().Scan();
+    int x, z;
+    g.WorldToCell({10, 0, 10}, x, z);
+    EXPECT_FALSE(g.IsWalkable(x, z));
+    g.WorldToCell({20, 0, 10}, x, z);
+    EXPECT_TRUE(g.IsWalkable(x, z));
+
+    // Local coordinates: the polygon moves with its node.
+    box->SetPosition({20, 0, 10});
+    nav().RefreshObstacles();
+    const NavObstacle* o = nav().GetObstacle(sq->Handles()[0]);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->ContainsXZ({20, 0, 10}));
+    EXPECT_FALSE(o->ContainsXZ({10, 0, 10}));
+
+    sq->SetEnabled(false);
+    EXPECT_EQ(nav().ObstacleCount(), 0u);
+
+    // A plain polygon from code, removable by its handle.
+    const ObstacleHandle h = nav().AddObstacle({{-10, 0, -10}, {-6, 0, -10}, {-8, 0, -6}}, 2.f);
+    nav().Scan();
+    g.WorldToCell({-8, 0, -9}, x, z);
+    EXPECT_FALSE(g.IsWalkable(x, z));
+    nav().RemoveObstacle(h);
+    nav().UpdateGraphs(Bounds{{-8, 0, -8}, {4, 5, 4}});
+    EXPECT_TRUE(g.IsWalkable(x, z));
+}
+
+}  // namespace
+}  // namespace platform
