@@ -1,0 +1,48 @@
+#include "world/ground_ctrl.h"
+
+#include "core/framework/co_delegator.h"
+#include "platform/engine.h"
+#include "platform/input/input_system.h"
+#include "platform/nav/navigation_system.h"
+
+namespace game {
+
+namespace {
+constexpr float kMinimumHeight = 10.f;
+}  // namespace
+
+void GroundCtrl::RefreshIsland() {
+    if (coScan.IsRunning()) {
+        waitScan = true;
+        return;
+    }
+    coScan = CoDelegator::Instance().StartCo(ScanGraphs(), "ScanGraphs");
+}
+
+platform::Sequence GroundCtrl::ScanGraphs() {
+    ++m_scanCount;
+    platform::NavigationSystem& nav = platform::Engine::Current().Navigation();
+    nav.ScanAsync();
+    while (nav.StepScan()) co_await platform::NextFrame{};
+    if (waitScan) {
+        waitScan = false;
+        coScan = CoDelegator::Instance().StartCo(ScanGraphs(), "ScanGraphs");
+    } else {
+        coScan = {};
+    }
+}
+
+void GroundCtrl::RefreshPointArea(const glm::vec3& point) {
+    platform::GraphUpdateShape shape;
+    shape.points.reserve(points.size());
+    for (const glm::vec3& offset : points) shape.points.push_back(point + 2.f * offset);
+    shape.matrix = glm::mat4(1.f);
+    shape.minimumHeight = kMinimumHeight;
+    platform::Engine::Current().Navigation().UpdateGraphs(shape);
+}
+
+void GroundCtrl::Update() {
+    if (platform::InputSystem::Current().GetInput().KeyDown("R")) RefreshIsland();
+}
+
+}  // namespace game

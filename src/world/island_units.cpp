@@ -1,0 +1,91 @@
+#include "world/island_units.h"
+
+#include "core/pool/object_pool.h"
+#include "platform/log.h"
+#include "platform/scene/node.h"
+#include "units/sand_truck.h"
+#include "units/truck_unlock_ui.h"
+
+namespace game {
+
+namespace {
+const UnitKindInfo kKinds[] = {
+    {UnitKind::SandTruck, UpgradePhase::Sand, UpgradeType::SandTruckNumber, "Truck", "Truck", true},
+    {UnitKind::GrassTruck, UpgradePhase::Grass, UpgradeType::GrassTruckNumber, "Truck", "Truck02", true},
+    {UnitKind::GrassWorker, UpgradePhase::SetGrass, UpgradeType::GrassWorkerNumber, "Worker", "Worker2", false},
+    {UnitKind::BrickTruck, UpgradePhase::Brick, UpgradeType::BrickTruckNumber, "Truck", "Truck03", true},
+    {UnitKind::BuildWorker, UpgradePhase::Build, UpgradeType::BuildWorkerNumber, "Worker", "Worker1", false},
+};
+
+// The truck component of a truck member; null for workers and for nodes without one.
+Truck* TruckOf(UnitKind kind, platform::Node* member) {
+    return member && IslandUnits::Info(kind).isTruck ? member->GetComponent<Truck>() : nullptr;
+}
+}  // namespace
+
+const UnitKindInfo& IslandUnits::Info(UnitKind kind) { return kKinds[static_cast<int>(kind)]; }
+
+platform::Node* IslandUnits::Create(UnitKind kind, platform::Node* parent) {
+    const UnitKindInfo& info = Info(kind);
+    platform::Node* member = ObjectPool::Instance().GetGO(info.poolFolder, info.templateName, parent, true);
+    if (!member)
+        platform::Log::Error(std::string("Island: no ") + info.poolFolder + "/" + info.templateName +
+                             " from the pool; the member is skipped");
+    if (member && kind == UnitKind::SandTruck) member->GetOrAddComponent<SandTruck>();
+    return member;
+}
+
+void IslandUnits::SetIsland(UnitKind kind, platform::Node* member, Island* island) {
+    if (Truck* t = TruckOf(kind, member)) t->SetIsland(island);
+}
+void IslandUnits::Start(UnitKind kind, platform::Node* member) {
+    if (Truck* t = TruckOf(kind, member)) t->StartWork();
+}
+void IslandUnits::ChangeGravity(UnitKind kind, platform::Node* member, bool on) {
+    if (Truck* t = TruckOf(kind, member)) t->ChangeGravity(on);
+}
+void IslandUnits::RefreshData(UnitKind kind, platform::Node* member) {
+    if (Truck* t = TruckOf(kind, member)) t->RefreshData();
+}
+void IslandUnits::RefreshSpeed(UnitKind kind, platform::Node* member) {
+    if (Truck* t = TruckOf(kind, member)) t->RefreshSpeed();
+}
+void IslandUnits::ShowUpgradeEffect(UnitKind kind, platform::Node* member) {
+    if (Truck* t = TruckOf(kind, member)) t->ShowUpgradeEffect();
+}
+void IslandUnits::ShowUpgradeIncomeEffect(UnitKind kind, platform::Node* member) {
+    if (Truck* t = TruckOf(kind, member)) t->ShowUpgradeIncomeEffect();
+}
+void IslandUnits::ShowUnlockEffect(UnitKind kind, platform::Node* member) {
+    if (Truck* t = TruckOf(kind, member)) t->ShowUnlockEffect();
+}
+
+void IslandUnits::Recycle(UnitKind kind, platform::Node* member) {
+    // A truck's own Recycle stops its work and gives the node back itself.
+    if (Truck* t = TruckOf(kind, member))
+        t->Recycle();
+    else if (member)
+        ObjectPool::Instance().Recycle(member, true);
+}
+
+void IslandUnits::AttachTruckUnlockUI(platform::Node* sign) {
+    if (sign) sign->GetOrAddComponent<TruckUnlockUI>();
+}
+void IslandUnits::SetTruckUnlockData(platform::Node* sign, UpgradeInfo* upgradeInfo, BuildProgress* buildProgress) {
+    if (auto* ui = sign ? sign->GetComponent<TruckUnlockUI>() : nullptr) ui->SetData(upgradeInfo, buildProgress);
+}
+void IslandUnits::RefreshTruckUnlockUI(platform::Node* sign) {
+    if (auto* ui = sign ? sign->GetComponent<TruckUnlockUI>() : nullptr) ui->Refresh();
+}
+
+void IslandUnits::HelicopterSetIsland(platform::Node*, Island*) {}
+void IslandUnits::HelicopterClearData(platform::Node*) {}
+void IslandUnits::HelicopterOnAircraftOpen(platform::Node*, bool) {}
+void IslandUnits::HelicopterCheckState(platform::Node*) {}
+void IslandUnits::HelicopterRefreshSpeed(platform::Node*) {}
+
+void IslandUnits::CameraSetArea(platform::Node*, platform::Node*) {}
+void IslandUnits::CameraLookAt(const glm::vec3&) {}
+void IslandUnits::CameraFollow(platform::Node*) {}
+
+}  // namespace game
