@@ -3,18 +3,22 @@
 // their short registry, so no type test runs per element.
 #pragma once
 
+#include <typeinfo>
+
 #include "platform/scene/node.h"
 #include "platform/ui/canvas.h"
 
 namespace platform::ui_detail {
 
 // `cache` if it is still a component of `node`, else the first T on it (remembered).
+// T is the exact type (a subclass would be looked up every time).
 template <typename T>
 T* CachedComponent(const Node* node, T*& cache) {
     if (!node) return cache = nullptr;
     if (cache) {
         for (const auto& c : node->Components())
-            if (c.get() == static_cast<Component*>(cache)) return cache;
+            // The type check guards against a new component at a freed one's address.
+            if (c.get() == static_cast<Component*>(cache) && typeid(*c) == typeid(T)) return cache;
     }
     return cache = node->GetComponent<T>();
 }
