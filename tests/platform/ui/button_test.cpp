@@ -38,16 +38,16 @@ protected:
 };
 
 TEST_F(ButtonTest, PressAndReleaseOnTheSameButtonClicksOnce) {
-    feeder.Tap(At(ok));
+    feeder->Tap(At(ok));
     Frame(3);
     EXPECT_EQ(clicks, (std::vector<std::string>{"btnOK"}));
 }
 
 TEST_F(ButtonTest, ReleasingOverAnotherButtonOrOverNothingDoesNotClick) {
-    feeder.PressPointer(At(ok));
-    feeder.ReleasePointer(At(close), 1);
-    feeder.PressPointer(At(ok), 2);
-    feeder.ReleasePointer(Px({300, -500}), 3);
+    feeder->PressPointer(At(ok));
+    feeder->ReleasePointer(At(close), 1);
+    feeder->PressPointer(At(ok), 2);
+    feeder->ReleasePointer(Px({300, -500}), 3);
     Frame(5);
     EXPECT_TRUE(clicks.empty());
 }
@@ -55,29 +55,29 @@ TEST_F(ButtonTest, ReleasingOverAnotherButtonOrOverNothingDoesNotClick) {
 TEST_F(ButtonTest, ReleaseOverAChildLabelCountsAsTheButton) {
     Node* label = MakeRect(ok->GetNode(), "Text", {0, 0}, {80, 40})->GetNode();
     label->AddComponent<Text>()->SetText("OK");
-    feeder.PressPointer(At(ok) + glm::vec2(45, 0));  // on the button, beside the label
-    feeder.ReleasePointer(At(ok), 1);                 // on the label
+    feeder->PressPointer(At(ok) + glm::vec2(45, 0));  // on the button, beside the label
+    feeder->ReleasePointer(At(ok), 1);                 // on the label
     Frame(3);
     EXPECT_EQ(clicks, (std::vector<std::string>{"btnOK"}));
 }
 
 TEST_F(ButtonTest, PressAndReleaseWithinOneFrameClicks) {
-    feeder.PressPointer(At(ok));
-    feeder.ReleasePointer(At(ok));
+    feeder->PressPointer(At(ok));
+    feeder->ReleasePointer(At(ok));
     Frame();
     EXPECT_EQ(clicks, (std::vector<std::string>{"btnOK"}));
 }
 
 TEST_F(ButtonTest, NoClickWhenNotInteractableOrAGroupForbidsIt) {
     ok->SetInteractable(false);
-    feeder.Tap(At(ok));
+    feeder->Tap(At(ok));
     Frame(3);
     EXPECT_TRUE(clicks.empty());
     EXPECT_EQ(ok->State(), ButtonState::Disabled);
 
     ok->SetInteractable(true);
     root->AddComponent<CanvasGroup>()->SetInteractable(false);
-    feeder.Tap(At(ok));
+    feeder->Tap(At(ok));
     Frame(3);
     EXPECT_TRUE(clicks.empty());
     EXPECT_FALSE(ok->Click());
@@ -112,24 +112,24 @@ TEST_F(ButtonTest, HandlersRemovedDuringAClickDoNotRunAndDestroyingTheButtonIsSa
     HandlerId second = 0;
     ok->AddClick([&] { ok->RemoveClick(second); });
     second = ok->AddClick([&] { ++later; });
-    feeder.Tap(At(ok));
+    feeder->Tap(At(ok));
     Frame(3);
     EXPECT_EQ(later, 0);
 
     // A click that destroys its own window at once (outside the frame's step).
     close->AddClick([&] { scene().DestroyImmediate(close->GetNode()); });
     close->AddClick([&] { ++later; });
-    feeder.Tap(Px({0, 200}));
+    feeder->Tap(Px({0, 200}));
     Frame(3);
     EXPECT_EQ(later, 0);
     EXPECT_EQ(root->FindChild("btnClose"), nullptr);
 }
 
 TEST_F(ButtonTest, StateFollowsHoverAndPress) {
-    feeder.MovePointer(At(ok));
-    feeder.PressPointer(At(ok), 1);
-    feeder.ReleasePointer(At(ok), 2);
-    feeder.MovePointer(Px({300, -500}), 3);
+    feeder->MovePointer(At(ok));
+    feeder->PressPointer(At(ok), 1);
+    feeder->ReleasePointer(At(ok), 2);
+    feeder->MovePointer(Px({300, -500}), 3);
     Frame();
     EXPECT_EQ(ok->State(), ButtonState::Highlighted);
     Frame();
@@ -151,10 +151,10 @@ TEST_F(ButtonTest, PointerEnterFiresOnceOnArrivalAndExitOnLeaving) {
     Node* coin = MakeImage(root, "coin", {0, -300}, {80, 80})->GetNode();
     auto* counter = coin->AddComponent<EnterCounter>();
     Node* shine = MakeImage(coin, "shine", {0, 0}, {20, 20})->GetNode();
-    feeder.MovePointer(Px({30, -300}));
-    feeder.MovePointer(Px({0, -300}), 1);  // onto the child: still inside the coin
-    feeder.MovePointer(Px({20, -300}), 2);
-    feeder.MovePointer(Px({300, -300}), 3);
+    feeder->MovePointer(Px({30, -300}));
+    feeder->MovePointer(Px({0, -300}), 1);  // onto the child: still inside the coin
+    feeder->MovePointer(Px({20, -300}), 2);
+    feeder->MovePointer(Px({300, -300}), 3);
     Frame(4);
     EXPECT_EQ(counter->enters, 1);
     EXPECT_EQ(counter->exits, 1);
@@ -163,7 +163,7 @@ TEST_F(ButtonTest, PointerEnterFiresOnceOnArrivalAndExitOnLeaving) {
     // A pick-up collected on enter may hide itself at once.
     auto* hook = coin->AddComponent<PointerEnterHook>();
     hook->Entered().Add([coin] { coin->SetActive(false); });
-    feeder.MovePointer(Px({30, -300}));
+    feeder->MovePointer(Px({30, -300}));
     Frame(2);
     EXPECT_FALSE(coin->ActiveSelf());
     EXPECT_EQ(counter->enters, 2);
@@ -184,12 +184,12 @@ TEST_F(ButtonTest, DraggingAButtonInsideAScrollViewScrollsInsteadOfClicking) {
     row->AddComponent<Button>()->AddClick([&] { ++rowClicks; });
 
     const glm::vec2 start = Px({0, -200});  // on the row
-    feeder.Drag(start, start + glm::vec2(0, 120), 6);
+    feeder->Drag(start, start + glm::vec2(0, 120), 6);
     Frame(9);
     EXPECT_EQ(rowClicks, 0);
     EXPECT_NEAR(content->AnchoredPosition().y, 120.f, 1e-3f);
 
-    feeder.Tap(Px({0, -80}));  // on the scrolled row: a tap still clicks
+    feeder->Tap(Px({0, -80}));  // on the scrolled row: a tap still clicks
     Frame(3);
     EXPECT_EQ(rowClicks, 1);
 }

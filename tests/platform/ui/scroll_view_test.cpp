@@ -117,11 +117,11 @@ TEST_F(ScrollViewTest, NormalizedPositionRunsFromTopOneToBottomZero) {
 
 TEST_F(ScrollViewTest, ClampedDragStopsAtTheEnds) {
     list->SetItemCount(20);
-    feeder.Drag(Px({0, 0}), Px({0, -200}), 5);  // pull down at the top
+    feeder->Drag(Px({0, 0}), Px({0, -200}), 5);  // pull down at the top
     Frame(8);
     EXPECT_NEAR(content->AnchoredPosition().y, 0.f, 1e-3f);
     scroll->SetVerticalNormalizedPosition(0.f);
-    feeder.Drag(Px({0, 0}), Px({0, 400}), 5);  // push up at the bottom
+    feeder->Drag(Px({0, 0}), Px({0, 400}), 5);  // push up at the bottom
     Frame(8);
     EXPECT_NEAR(content->AnchoredPosition().y, 1700.f, 1e-2f);
 }
@@ -129,7 +129,7 @@ TEST_F(ScrollViewTest, ClampedDragStopsAtTheEnds) {
 TEST_F(ScrollViewTest, InertiaCarriesOnAfterReleaseAndStopsInsideTheBounds) {
     list->SetItemCount(20);
     scroll->SetInertia(true);
-    feeder.Drag(Px({0, -100}), Px({0, 100}), 4);
+    feeder->Drag(Px({0, -100}), Px({0, 100}), 4);
     Frame(6);
     const float released = content->AnchoredPosition().y;
     EXPECT_GT(scroll->Velocity().y, 0.f);
@@ -143,13 +143,13 @@ TEST_F(ScrollViewTest, InertiaCarriesOnAfterReleaseAndStopsInsideTheBounds) {
 TEST_F(ScrollViewTest, ElasticOvershootSpringsBack) {
     list->SetItemCount(20);
     scroll->SetMovement(ScrollRect::MovementType::Elastic);
-    feeder.PressPointer(Px({0, 0}));
-    feeder.MovePointer(Px({0, -200}), 1);
+    feeder->PressPointer(Px({0, 0}));
+    feeder->MovePointer(Px({0, -200}), 1);
     Frame(2);
     const float stretched = content->AnchoredPosition().y;
     EXPECT_LT(stretched, 0.f);
     EXPECT_GT(stretched, -200.f);  // less than the finger moved
-    feeder.ReleasePointer(Px({0, -200}));
+    feeder->ReleasePointer(Px({0, -200}));
     Frame(120);
     EXPECT_NEAR(content->AnchoredPosition().y, 0.f, 1.f);
 }

@@ -1,5 +1,5 @@
-// A headless engine with an overlay canvas helper, a UI event system fed by
-// the scripted input feeder, and small builders for rects and images.
+// A headless engine (its input system fed by its scripted feeder) with small
+// builders for canvases, rects and images.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,24 +23,18 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Screen::SetSize(750, 1334);
-        input = std::make_unique<InputSystem>(&scene());
-        input->SetBackend(&feeder);
+        input = &engine->Input();
+        feeder = engine->HeadlessInput();
+        ASSERT_NE(feeder, nullptr);
     }
     void TearDown() override {
-        input.reset();
         Screen::Reset();
         TextMeasurer::SetActive(nullptr);
         EngineTest::TearDown();
     }
 
-    // One frame the way the engine will run it: input first, then the scene.
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            input->BeginFrame();
-            engine->Step(1.f / 60.f);
-            input->EndFrame();
-        }
-    }
+    // The engine's frame: input and UI events first, then the scene.
+    void Frame(int n = 1) { Frames(n); }
 
     Node* MakeCanvas(const std::string& name, int sortOrder = 0) {
         Node* node = scene().CreateNode(name);
@@ -63,8 +57,8 @@ protected:
     // Screen pixel of a point given in canvas units from the centre (overlay, scale 1).
     static glm::vec2 Px(glm::vec2 canvasPoint) { return canvasPoint + glm::vec2(375.f, 667.f); }
 
-    HeadlessInputFeeder feeder;
-    std::unique_ptr<InputSystem> input;
+    HeadlessInputFeeder* feeder = nullptr;
+    InputSystem* input = nullptr;
 };
 
 }  // namespace platform::ui_testing
