@@ -4,6 +4,8 @@
 #include "core/i18n/lang_proxy.h"
 #include "platform/ui/ui_components.h"
 #include "ui/framework/framework_components.h"
+#include "units/unit_components.h"
+#include "world/world_components.h"
 #include "platform/template/component_registry.h"
 
 namespace app {
@@ -17,6 +19,8 @@ void RegisterGameComponents() {
     game::RegisterEffectComponents(registry);
     game::RegisterWindowComponents(registry);
     game::LangProxy::Register(registry);
+    game::RegisterWorldComponents(registry);
+    game::RegisterUnitComponents(registry);
 }
 
 }  // namespace app
