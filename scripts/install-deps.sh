@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libglm-dev
   clang-14 libclang-rt-14-dev
+  python3
 )
 
 missing=()
