@@ -69,6 +69,17 @@ inline Json Comp(const std::string& type, Json fields = Json::object()) {
     return c;
 }
 
+// A buy-a-truck sign with the controls it looks up.
+inline Json Sign(const std::string& name) {
+    Json unlock = Node("Btn_Unlock", {{"components", Json::array({Comp("Button")})},
+                                      {"children", Json::array({Node("bg_gray")})}});
+    Json video = Node("Btn_vedio", {{"components", Json::array({Comp("Button")})}});
+    Json coin = Node("txtCoin", {{"components", Json::array({Comp("Text")})}});
+    return Node(name, {{"children", Json::array({Node("Canvas", {{"children", Json::array({Node(
+                                                                    "Root", {{"children", Json::array({unlock, video,
+                                                                                                       coin})}})})}})})}});
+}
+
 inline Json WorldTemplate(const std::string& name, const WorldSpec& w) {
     auto points = [](const std::vector<std::pair<float, float>>& list) {
         Json kids = Json::array();
@@ -130,9 +141,16 @@ inline Json WorldTemplate(const std::string& name, const WorldSpec& w) {
         return Node(parent, {{"children", kids}});
     };
 
+    Json belt = Node("roadLine",
+                     {{"components", Json::array({Comp("Animator")})},
+                      {"children",
+                       Json::array({Node("plane", {{"scale", {1, 1.5, 1}}}),
+                                    Node("SmokeDarkSoft (1)", {{"components", Json::array({Comp("ParticleSystem")})}}),
+                                    Node("Cylinder034", {{"components", Json::array({Comp("RotateProxy")})}}),
+                                    Node("Cylinder035", {{"components", Json::array({Comp("RotateProxy")})}})})}});
     Json roadLine = At("roadLine", {-100.f, 0.f, -50.f},
                        {{"components", Json::array({Comp("SandLineProxy")})},
-                        {"children", Json::array({Node("roadLine", {{"children", Json::array({Node("plane")})}}),
+                        {"children", Json::array({belt,
                                                   Node("SandParent", {{"children", Json::array({At(
                                                                            "Sand01", {0.f, 21.95f, -105.7f})})}})})}});
 
@@ -153,8 +171,8 @@ inline Json WorldTemplate(const std::string& name, const WorldSpec& w) {
         boxes("grass_box", "GrassBox", w.grassBoxes),
         boxes("brick_box", "BrickBox", w.brickBoxes),
         roadLine,
-        Node("carbox", {{"children", Json::array({Node("UnLockUI_Sand"), Node("UnLockUI_Grass"),
-                                                  Node("UnLockUI_Brick")})}}),
+        Node("carbox", {{"children", Json::array({Sign("UnLockUI_Sand"), Sign("UnLockUI_Grass"),
+                                                  Sign("UnLockUI_Brick")})}}),
         Node("parking"),
     });
     return root;
