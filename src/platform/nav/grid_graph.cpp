@@ -16,6 +16,8 @@ GridGraph::GridGraph(GridGraphSettings settings) : m_settings(std::move(settings
     const size_t n = static_cast<size_t>(Width()) * static_cast<size_t>(Depth());
     m_cells.resize(n);
     m_links.resize(n);
+    m_walk.assign(static_cast<size_t>(Width() + 2) * static_cast<size_t>(Depth() + 2), 0);
+    for (auto& j : m_jump) j.assign(n, -1);
     m_area.resize(n);
     m_evaluations.resize(n);
     m_origin = glm::vec2(m_settings.center.x, m_settings.center.z) -
@@ -58,10 +60,6 @@ bool GridGraph::Connected(int ax, int az, int bx, int bz) const {
     return false;
 }
 
-int GridGraph::WalkableCount() const {
-    return static_cast<int>(std::count_if(m_cells.begin(), m_cells.end(), [](const Cell& c) { return c.walkable; }));
-}
-
 GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
                                     const std::vector<const NavObstacle*>& obstacles) {
     CountEvaluation(x, z);
@@ -73,12 +71,12 @@ GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
     if (!physics.Raycast(c, {0.f, -1.f, 0.f}, m_settings.rayLength, m_settings.walkableMask, hit)) return cell;
     cell.ground = true;
     cell.height = hit.point.y;
-    cell.walkable = true;
+    cell.open = true;
     if (m_settings.obstacleMask.bits != 0 && m_settings.obstacleHeight > 0.1f) {
         const float half = 0.5f * cs * m_settings.obstacleDiameter;
         const float lo = cell.height + 0.1f, hi = cell.height + m_settings.obstacleHeight;
         if (physics.CheckBox({c.x, 0.5f * (lo + hi), c.z}, {half, 0.5f * (hi - lo), half}, m_settings.obstacleMask)) {
-            cell.walkable = false;
+            cell.open = false;
             return cell;
         }
     }
@@ -89,7 +87,7 @@ GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
             const float base = o->worldBounds.Min().y;
             if (base > cell.height + m_settings.obstacleHeight || base + o->height < cell.height - 0.5f) continue;
             if (o->ContainsXZ(ground, margin)) {
-                cell.walkable = false;
+                cell.open = false;
                 break;
             }
         }
@@ -98,46 +96,97 @@ GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
 }
 
 void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {
-    x0 = std::max(0, x0);
-    z0 = std::max(0, z0);
-    x1 = std::min(Width() - 1, x1);
-    z1 = std::min(Depth() - 1, z1);
     const float climb = m_settings.maxClimb;
-    auto step = [&](const Cell& a, int bx, int bz) {
-        if (!InGrid(bx, bz)) return false;
-        const Cell& b = m_cells[Index(bx, bz)];
-        return b.walkable && std::fabs(a.height - b.height) <= climb;
-    };
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-            const Cell& a = m_cells[Index(x, z)];
+    // Walkability: open, and no neighbour with ground more than a climb away.
+    const int wx0 = std::max(0, x0 - 1), wz0 = std::max(0, z0 - 1);
+    const int wx1 = std::min(Width() - 1, x1 + 1), wz1 = std::min(Depth() - 1, z1 + 1);
+    for (int z = wz0; z <= wz1; ++z)
+        for (int x = wx0; x <= wx1; ++x) {
+            Cell& c = m_cells[Index(x, z)];
+            bool ok = c.open;
+            for (int d = 0; d < 8 && ok; ++d) {
+                const int nx = x + kDirX[d], nz = z + kDirZ[d];
+                if (!InGrid(nx, nz)) continue;
+                const Cell& n = m_cells[Index(nx, nz)];
+                if (n.ground && std::fabs(n.height - c.height) > climb) ok = false;
+            }
+            c.walkable = ok;
+            m_walk[static_cast<size_t>(z + 1) * static_cast<size_t>(Width() + 2) + static_cast<size_t>(x + 1)] = ok ? 1 : 0;
+        }
+    // Links of every cell whose neighbours may have changed.
+    const int lx0 = std::max(0, wx0 - 1), lz0 = std::max(0, wz0 - 1);
+    const int lx1 = std::min(Width() - 1, wx1 + 1), lz1 = std::min(Depth() - 1, wz1 + 1);
+    for (int z = lz0; z <= lz1; ++z)
+        for (int x = lx0; x <= lx1; ++x) {
             uint8_t links = 0;
-            if (a.walkable) {
+            if (IsWalkable(x, z)) {
                 for (int d = 0; d < 4; ++d)
-                    if (step(a, x + kDirX[d], z + kDirZ[d])) links |= static_cast<uint8_t>(1u << d);
+                    if (IsWalkable(x + kDirX[d], z + kDirZ[d])) links |= static_cast<uint8_t>(1u << d);
                 // Diagonals only when both sides are open, so paths never cut a blocked corner.
-                for (int d = 4; d < 8; ++d) {
-                    const int dx = kDirX[d], dz = kDirZ[d];
-                    const int sideX = dx > 0 ? 0 : 2, sideZ = dz > 0 ? 1 : 3;
-                    if ((links >> sideX & 1u) && (links >> sideZ & 1u) && step(a, x + dx, z + dz) &&
-                        step(m_cells[Index(x + dx, z)], x + dx, z + dz) && step(m_cells[Index(x, z + dz)], x + dx, z + dz))
+                for (int d = 4; d < 8; ++d)
+                    if (IsWalkable(x + kDirX[d], z) && IsWalkable(x, z + kDirZ[d]) &&
+                        IsWalkable(x + kDirX[d], z + kDirZ[d]))
                         links |= static_cast<uint8_t>(1u << d);
-                }
             }
             m_links[Index(x, z)] = links;
         }
+    // A run changes when a cell on it or in the rows (columns) beside it changed.
+    RebuildJumpRows(wz0 - 1, wz1 + 1);
+    RebuildJumpColumns(wx0 - 1, wx1 + 1);
     RebuildAreas();
+}
+
+void GridGraph::RebuildJumpRows(int z0, int z1) {
+    const size_t pw = static_cast<size_t>(Width() + 2);
+    auto walk = [&](int x, int z) { return m_walk[static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1)] != 0; };
+    for (int z = std::max(0, z0); z <= std::min(Depth() - 1, z1); ++z) {
+        for (int dir : {0, 2}) {
+            const int dx = dir == 0 ? 1 : -1;
+            int32_t next = -1;
+            for (int i = 0; i < Width(); ++i) {
+                const int x = dx > 0 ? Width() - 1 - i : i;
+                int32_t v;
+                if (!walk(x, z)) v = -1;
+                else if ((walk(x, z - 1) && !walk(x - dx, z - 1)) || (walk(x, z + 1) && !walk(x - dx, z + 1))) v = 0;
+                else v = next >= 0 ? next + 1 : next - 1;
+                m_jump[dir][Index(x, z)] = v;
+                next = v;
+            }
+        }
+    }
+}
+
+void GridGraph::RebuildJumpColumns(int x0, int x1) {
+    const size_t pw = static_cast<size_t>(Width() + 2);
+    auto walk = [&](int x, int z) { return m_walk[static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1)] != 0; };
+    for (int x = std::max(0, x0); x <= std::min(Width() - 1, x1); ++x) {
+        for (int dir : {1, 3}) {
+            const int dz = dir == 1 ? 1 : -1;
+            int32_t next = -1;
+            for (int i = 0; i < Depth(); ++i) {
+                const int z = dz > 0 ? Depth() - 1 - i : i;
+                int32_t v;
+                if (!walk(x, z)) v = -1;
+                else if ((walk(x - 1, z) && !walk(x - 1, z - dz)) || (walk(x + 1, z) && !walk(x + 1, z - dz))) v = 0;
+                else v = next >= 0 ? next + 1 : next - 1;
+                m_jump[dir][Index(x, z)] = v;
+                next = v;
+            }
+        }
+    }
 }
 
 void GridGraph::RebuildAreas() {
     std::fill(m_area.begin(), m_area.end(), 0u);
     uint32_t next = 0;
+    m_walkableCount = 0;
     std::vector<int> stack;
     for (int z = 0; z < Depth(); ++z)
         for (int x = 0; x < Width(); ++x) {
             const size_t i = Index(x, z);
             if (!m_cells[i].walkable || m_area[i] != 0) continue;
             m_area[i] = ++next;
+            ++m_walkableCount;
             stack.push_back(static_cast<int>(i));
             while (!stack.empty()) {
                 const int c = stack.back();
@@ -149,6 +198,7 @@ void GridGraph::RebuildAreas() {
                     const size_t n = Index(cx + kDirX[d], cz + kDirZ[d]);
                     if (m_area[n] == 0) {
                         m_area[n] = next;
+                        ++m_walkableCount;
                         stack.push_back(static_cast<int>(n));
                     }
                 }

@@ -1,8 +1,8 @@
 // A walkability grid over a rectangle of the world. Each cell casts a ray down
 // on the walkable layers: a hit gives the cell's ground height; the cell is
 // blocked when an obstacle collider (obstacle layers) or an obstacle polygon
-// stands on it. Neighbouring cells connect (8 ways, no corner cutting) when
-// their heights differ by at most maxClimb. Built by NavigationSystem scans.
+// stands on it, and on both sides of a step higher than maxClimb. Walkable
+// cells connect 8 ways without cutting blocked corners. Built by NavigationSystem.
 #pragma once
 
 #include <cstdint>
@@ -68,13 +68,14 @@ public:
     static constexpr int kDirZ[8] = {0, 1, 0, -1, 1, 1, -1, -1};
     // How often each cell was evaluated since the graph was made (for tests and tools).
     uint32_t EvaluationCount(int x, int z) const { return InGrid(x, z) ? m_evaluations[Index(x, z)] : 0u; }
-    int WalkableCount() const;
+    int WalkableCount() const { return m_walkableCount; }
 
     // --- used by NavigationSystem
     struct Cell {
         float height = 0.f;
         bool ground = false;
-        bool walkable = false;
+        bool open = false;      // ground and no obstacle
+        bool walkable = false;  // open and no neighbour beyond maxClimb
     };
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(Width()) + static_cast<size_t>(x); }
     Cell Evaluate(int x, int z, PhysicsWorld& physics, const std::vector<const NavObstacle*>& obstacles);
@@ -82,8 +83,15 @@ public:
     std::vector<Cell>& Cells() { return m_cells; }
     size_t CellCount() const { return m_cells.size(); }
     void MarkScanned() { m_scanned = true; }
-    // Recomputes the links of the cells in [x0,x1] x [z0,z1] (clamped), then all areas.
+    // After cells in [x0,x1] x [z0,z1] changed: walkability there and one cell
+    // around, links, then all areas.
     void RebuildLinks(int x0, int z0, int x1, int z1);
+    // Walkability with a blocked border of one cell: index (z + 1) * (Width() + 2) + x + 1.
+    const std::vector<uint8_t>& PaddedWalkable() const { return m_walk; }
+    // Straight runs for jump point search, per direction (0 +x, 1 +z, 2 -x, 3 -z) and cell:
+    // v >= 0: the first cell from here on with a forced neighbour is v steps away;
+    // v < 0: none before a blocked cell -v - 1 steps away.
+    int32_t JumpRun(int dir, int x, int z) const { return m_jump[dir][Index(x, z)]; }
     void RebuildAreas();
     void CountEvaluation(int x, int z) { ++m_evaluations[Index(x, z)]; }
 
@@ -92,8 +100,13 @@ private:
     glm::vec2 m_origin{0.f};  // world x/z of cell (0,0)'s corner
     std::vector<Cell> m_cells;
     std::vector<uint8_t> m_links;
+    std::vector<uint8_t> m_walk;
+    std::vector<int32_t> m_jump[4];
+    void RebuildJumpRows(int z0, int z1);
+    void RebuildJumpColumns(int x0, int x1);
     std::vector<uint32_t> m_area;
     std::vector<uint32_t> m_evaluations;
+    int m_walkableCount = 0;
     bool m_scanned = false;
 };
 

@@ -279,7 +279,7 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
             x1 = std::max(x1, x);
             z1 = std::max(z1, z);
         }
-    if (x1 >= 0) graph.RebuildLinks(x0 - 1, z0 - 1, x1 + 1, z1 + 1);
+    if (x1 >= 0) graph.RebuildLinks(x0, z0, x1, z1);
 }
 
 float NavigationSystem::SampleHeight(const glm::vec3& p) const {
@@ -387,25 +387,63 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
     bool complete = endInside && g.IsWalkable(gx, gz) && g.Area(gx, gz) == area;
     if (!complete) NearestCell(g, gx, gz, [&](int x, int z) { return g.Area(x, z) == area; }, gx, gz);
 
-    // A* with the octile distance; ties go to the node nearer the goal.
+    // A* over jump points (jump point search: straight and diagonal runs are skipped
+    // until a cell where another route could branch); octile distances, ties to the
+    // node nearer the goal.
     Search& s = *m_search;
     s.Prepare(g.CellCount());
     const float cs = g.CellSize();
-    auto heuristic = [&](int x, int z) {
-        const float dx = static_cast<float>(std::abs(x - gx)), dz = static_cast<float>(std::abs(z - gz));
+    const int w = g.Width();
+    const std::vector<uint8_t>& walkGrid = g.PaddedWalkable();
+    const size_t pw = static_cast<size_t>(w + 2);
+    auto walk = [&](int x, int z) {
+        return walkGrid[static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1)] != 0;
+    };
+    auto octile = [&](int ax, int az, int bx, int bz) {
+        const float dx = static_cast<float>(std::abs(ax - bx)), dz = static_cast<float>(std::abs(az - bz));
         return cs * (std::max(dx, dz) + (kSqrt2 - 1.f) * std::min(dx, dz));
+    };
+    // Straight runs come precomputed; only the goal lying on the run needs a test.
+    auto jumpStraight = [&](int x, int z, int dx, int dz, int& ox, int& oz) {
+        if (!walk(x, z)) return false;
+        const int dir = dx > 0 ? 0 : dz > 0 ? 1 : dx < 0 ? 2 : 3;
+        const int32_t v = g.JumpRun(dir, x, z);
+        // Cells [0, last] of the run are walkable; a jump point (if any) is at v.
+        const int last = v >= 0 ? v : -v - 2;
+        const int goalStep = dx != 0 ? (gz == z ? (gx - x) * dx : -1) : (gx == x ? (gz - z) * dz : -1);
+        if (goalStep >= 0 && goalStep <= last) {
+            ox = gx;
+            oz = gz;
+            return true;
+        }
+        if (v < 0) return false;
+        ox = x + dx * v;
+        oz = z + dz * v;
+        return true;
+    };
+    auto jump = [&](int x, int z, int dx, int dz, int& ox, int& oz) {
+        if (dx == 0 || dz == 0) return jumpStraight(x, z, dx, dz, ox, oz);
+        for (;;) {
+            if (!walk(x, z)) return false;
+            int tx, tz;
+            if ((x == gx && z == gz) || jumpStraight(x + dx, z, dx, 0, tx, tz) || jumpStraight(x, z + dz, 0, dz, tx, tz)) {
+                ox = x;
+                oz = z;
+                return true;
+            }
+            if (!walk(x + dx, z) || !walk(x, z + dz)) return false;
+            x += dx;
+            z += dz;
+        }
     };
     const int startIndex = static_cast<int>(g.Index(sx, sz));
     const int goalIndex = static_cast<int>(g.Index(gx, gz));
     s.g[static_cast<size_t>(startIndex)] = 0.f;
     s.parent[static_cast<size_t>(startIndex)] = -1;
     s.seen[static_cast<size_t>(startIndex)] = s.stamp;
-    s.Push({heuristic(sx, sz), heuristic(sx, sz), startIndex});
-    const int w = g.Width();
-    const float stepCost[8] = {cs, cs, cs, cs, cs * kSqrt2, cs * kSqrt2, cs * kSqrt2, cs * kSqrt2};
-    int offset[8];
-    for (int d = 0; d < 8; ++d) offset[d] = GridGraph::kDirZ[d] * w + GridGraph::kDirX[d];
+    s.Push({octile(sx, sz, gx, gz), octile(sx, sz, gx, gz), startIndex});
     bool reached = false;
+    int dirs[8][2];
     while (!s.heap.empty()) {
         const Search::Item item = s.Pop();
         const size_t ci = static_cast<size_t>(item.index);
@@ -417,34 +455,71 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
             break;
         }
         const int cx = item.index % w, cz = item.index / w;
-        const uint8_t links = g.Links(cx, cz);
+        int n = 0;
+        const int parent = s.parent[ci];
+        if (parent < 0) {
+            const uint8_t links = g.Links(cx, cz);
+            for (int d = 0; d < 8; ++d)
+                if (links >> d & 1u) {
+                    dirs[n][0] = GridGraph::kDirX[d];
+                    dirs[n++][1] = GridGraph::kDirZ[d];
+                }
+        } else {
+            const int px = parent % w, pz = parent / w;
+            const int dx = (cx > px) - (cx < px), dz = (cz > pz) - (cz < pz);
+            auto add = [&](int ax, int az) {
+                dirs[n][0] = ax;
+                dirs[n++][1] = az;
+            };
+            if (dx != 0 && dz != 0) {
+                const bool sideZ = walk(cx, cz + dz), sideX = walk(cx + dx, cz);
+                if (sideZ) add(0, dz);
+                if (sideX) add(dx, 0);
+                if (sideZ && sideX) add(dx, dz);
+            } else if (dx != 0) {
+                const bool next = walk(cx + dx, cz), up = walk(cx, cz + 1), down = walk(cx, cz - 1);
+                if (next) {
+                    add(dx, 0);
+                    if (up) add(dx, 1);
+                    if (down) add(dx, -1);
+                }
+                if (up) add(0, 1);
+                if (down) add(0, -1);
+            } else {
+                const bool next = walk(cx, cz + dz), right = walk(cx + 1, cz), left = walk(cx - 1, cz);
+                if (next) {
+                    add(0, dz);
+                    if (right) add(1, dz);
+                    if (left) add(-1, dz);
+                }
+                if (right) add(1, 0);
+                if (left) add(-1, 0);
+            }
+        }
         const float gc = s.g[ci];
-        for (int d = 0; d < 8; ++d) {
-            if (!(links >> d & 1u)) continue;
-            const int ni = item.index + offset[d];
-            const size_t nu = static_cast<size_t>(ni);
-            if (s.closed[nu] == s.stamp) continue;
-            const float ng = gc + stepCost[d];
-            if (s.seen[nu] == s.stamp && ng >= s.g[nu]) continue;
-            s.seen[nu] = s.stamp;
-            s.g[nu] = ng;
-            s.parent[nu] = item.index;
-            const float h = heuristic(cx + GridGraph::kDirX[d], cz + GridGraph::kDirZ[d]);
-            s.Push({ng + h, h, ni});
+        for (int k = 0; k < n; ++k) {
+            int jx, jz;
+            if (!jump(cx + dirs[k][0], cz + dirs[k][1], dirs[k][0], dirs[k][1], jx, jz)) continue;
+            const size_t ni = g.Index(jx, jz);
+            if (s.closed[ni] == s.stamp) continue;
+            const float ng = gc + octile(cx, cz, jx, jz);
+            if (s.seen[ni] == s.stamp && ng >= s.g[ni]) continue;
+            s.seen[ni] = s.stamp;
+            s.g[ni] = ng;
+            s.parent[ni] = item.index;
+            const float h = octile(jx, jz, gx, gz);
+            s.Push({ng + h, h, static_cast<int>(ni)});
         }
     }
     if (!reached) return result;  // areas said it was reachable; a stale area map is the only way here
 
-    // Cells from start to goal, reduced to the cells where the direction changes.
+    // Jump points from start to goal are the corners of the grid path.
     std::vector<int> cells;
     for (int i = goalIndex; i >= 0; i = s.parent[static_cast<size_t>(i)]) cells.push_back(i);
     std::reverse(cells.begin(), cells.end());
     std::vector<glm::vec3> corners;
     corners.push_back(start);
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0 && i + 1 < cells.size() && cells[i] - cells[i - 1] == cells[i + 1] - cells[i]) continue;
-        corners.push_back(g.CellCenter(cells[i] % w, cells[i] / w));
-    }
+    for (int c : cells) corners.push_back(g.CellCenter(c % w, c / w));
     if (complete) corners.back() = glm::vec3(end.x, corners.back().y, end.z);
     if (corners.size() >= 2 && cells.size() == 1 && glm::distance(corners[0], corners[1]) < 1e-4f) corners.pop_back();
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <queue>
+#include <random>
 
 #include "platform/log.h"
 #include "platform/nav/navigation_system.h"
@@ -240,6 +242,75 @@ TEST_F(NavGraphTest, ObstaclePolygonsCarveTheGraphAndFollowTheirNode) {
     nav().RemoveObstacle(h);
     nav().UpdateGraphs(Bounds{{-8, 0, -8}, {4, 5, 4}});
     EXPECT_TRUE(g.IsWalkable(x, z));
+}
+
+// Shortest 8-way grid distance without cutting corners (plain Dijkstra), or -1.
+float GridOptimum(const GridGraph& g, int sx, int sz, int gx, int gz) {
+    const int w = g.Width(), d = g.Depth();
+    std::vector<float> dist(static_cast<size_t>(w * d), 1e30f);
+    using Item = std::pair<float, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    dist[static_cast<size_t>(sz * w + sx)] = 0.f;
+    open.push({0.f, sz * w + sx});
+    while (!open.empty()) {
+        auto [dc, c] = open.top();
+        open.pop();
+        if (dc > dist[static_cast<size_t>(c)]) continue;
+        const int cx = c % w, cz = c / w;
+        if (cx == gx && cz == gz) return dc;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dz == 0) || !g.IsWalkable(cx + dx, cz + dz)) continue;
+                if (dx != 0 && dz != 0 && (!g.IsWalkable(cx + dx, cz) || !g.IsWalkable(cx, cz + dz))) continue;
+                const float nd = dc + g.CellSize() * (dx != 0 && dz != 0 ? std::sqrt(2.f) : 1.f);
+                const int n = (cz + dz) * w + cx + dx;
+                if (nd < dist[static_cast<size_t>(n)]) {
+                    dist[static_cast<size_t>(n)] = nd;
+                    open.push({nd, n});
+                }
+            }
+    }
+    return -1.f;
+}
+
+TEST_F(NavGraphTest, PathsInRandomObstacleFieldsAreValidAndNoLongerThanTheGridOptimum) {
+    Ground({0, 0, 0}, {120, 120});
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-55.f, 55.f), len(1.f, 12.f);
+    for (int i = 0; i < 70; ++i) {
+        const float x = pos(rng), z = pos(rng);
+        Wall(x, z, x + len(rng), z + len(rng) * 0.4f, "w" + std::to_string(i));
+    }
+    GridGraph& g = Graph(60, 60, 2.f);
+    nav().Scan();
+    int checked = 0;
+    for (int q = 0; q < 60; ++q) {
+        const glm::vec3 a{pos(rng), 0, pos(rng)}, b{pos(rng), 0, pos(rng)};
+        int sx, sz, gx, gz;
+        g.WorldToCell(a, sx, sz);
+        g.WorldToCell(b, gx, gz);
+        if (!g.IsWalkable(sx, sz) || !g.IsWalkable(gx, gz)) continue;
+        ++checked;
+        const PathResult r = nav().FindPath(a, b);
+        const float optimum = GridOptimum(g, sx, sz, gx, gz);
+        ASSERT_EQ(r.complete, optimum >= 0.f) << "query " << q;
+        ASSERT_TRUE(r.found);
+        if (!r.complete) continue;
+        // Every point of every segment stands on a walkable cell.
+        for (size_t i = 1; i < r.points.size(); ++i) {
+            const glm::vec3 p0 = r.points[i - 1], p1 = r.points[i];
+            const int samples = 1 + static_cast<int>(glm::distance(p0, p1) / 0.05f);
+            for (int k = 0; k <= samples; ++k) {
+                int cx, cz;
+                g.WorldToCell(p0 + (p1 - p0) * (static_cast<float>(k) / static_cast<float>(samples)), cx, cz);
+                ASSERT_TRUE(g.IsWalkable(cx, cz)) << "query " << q << " segment " << i;
+            }
+        }
+        // From the exact start to the exact end: never worse than the best cell-to-cell route
+        // plus the two half cells at its ends.
+        EXPECT_LE(PathLength(r.points), optimum + 2.f * g.CellSize() + 1e-3f) << "query " << q;
+    }
+    EXPECT_GT(checked, 30);
 }
 
 }  // namespace
