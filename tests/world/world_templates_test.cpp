@@ -2,23 +2,24 @@
 // the promises the island code relies on: the child paths it looks up, sand
 // points that each fall in exactly one group window of the world's sand
 // controller, non-empty point, box and building lists, and the fixed truck and
-// worker spots. The copies are built with engine types only; the game types
-// are read from the file itself.
+// worker spots. Most checks build the copy with engine types only and read the
+// game types from the file; the last one binds the world with the game's code.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
-#include <ostream>
 #include <memory>
 #include <optional>
-#include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/effects/effect_registration.h"
+#include "core/pool/object_pool.h"
+#include "economy/island_info.h"
+#include "economy/island_mgr.h"
 #include "platform/assets/asset_root.h"
-#include "platform/effects/effect_components.h"
 #include "platform/log.h"
 #include "platform/scene/node.h"
 #include "platform/template/component_registry.h"
@@ -26,7 +27,16 @@
 #include "platform/ui/ui_components.h"
 #include "support/engine_fixture.h"
 #include "units/unit_components.h"
+#include "world/building_view.h"
+#include "world/grass_island.h"
+#include "world/island.h"
+#include "world/island_buildings.h"
+#include "world/island_plants.h"
+#include "world/sand_island.h"
+#include "world/sand_island_w2.h"
+#include "world/snad_island_w3.h"
 #include "world/world_components.h"
+#include "world/world_fixture.h"
 
 namespace {
 
@@ -34,6 +44,7 @@ using platform::Node;
 
 struct WorldCase {
     const char* name;
+    int islandId;              // the first island that shows this world
     const char* variant;       // sand controller component on "Island/Sand"
     float roadWidth;           // of the world's first island
     int parkRows;              // rows of five sand trucks
@@ -44,9 +55,9 @@ struct WorldCase {
 void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.name; }
 
 const WorldCase kWorlds[] = {
-    {"World_01", "SandIsland", 3.5f, 4, true, false},
-    {"World_02", "SandIslandW2", 6.0f, 3, true, true},
-    {"World_03", "SnadIslandW3", 6.0f, 4, false, false},
+    {"World_01", 1, "SandIsland", 3.5f, 4, true, false},
+    {"World_02", 2, "SandIslandW2", 6.0f, 3, true, true},
+    {"World_03", 3, "SnadIslandW3", 6.0f, 4, false, false},
 };
 
 // Every group window whose own condition holds for a point (container 1 or 2,
@@ -140,7 +151,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         platform::RegisterUiComponents(engineTypes);
-        platform::RegisterEffectComponents(engineTypes);
+        game::RegisterEffectComponents(engineTypes);
         library = std::make_unique<platform::TemplateLibrary>(&engineTypes);
         root = library->Instantiate(Resource(), scene(), nullptr);
         ASSERT_NE(root, nullptr) << "template " << Resource() << " did not load";
@@ -375,7 +386,7 @@ TEST_P(WorldTemplateTest, CarriesTheGameComponentsWhereTheCodeLooks) {
 TEST_P(WorldTemplateTest, FieldsFitTheRegisteredTypes) {
     platform::ComponentRegistry all;
     platform::RegisterUiComponents(all);
-    platform::RegisterEffectComponents(all);
+    game::RegisterEffectComponents(all);
     game::RegisterWorldComponents(all);
     game::RegisterUnitComponents(all);
     platform::TemplateLibrary parseOnly(&all);
@@ -388,7 +399,71 @@ TEST_P(WorldTemplateTest, FieldsFitTheRegisteredTypes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Worlds, WorldTemplateTest, ::testing::ValuesIn(kWorlds),
-                         [](const ::testing::TestParamInfo<WorldCase>& info) { return std::string(info.param.name); });
+std::string WorldName(const ::testing::TestParamInfo<WorldCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Worlds, WorldTemplateTest, ::testing::ValuesIn(kWorlds), WorldName);
+
+// The shipped world taken from the pool and bound to its first island by the
+// game's own island code: the counts it finds are the content's counts.
+class ShippedWorldTest : public game::world_testing::WorldTest, public ::testing::WithParamInterface<WorldCase> {
+protected:
+    size_t JsonChildCount(const std::string& path) const {
+        const nlohmann::json* n = JsonChild(file, path);
+        return n && n->contains("children") ? (*n)["children"].size() : 0;
+    }
+    nlohmann::json file;
+};
+
+TEST_P(ShippedWorldTest, BindsToItsIslandWithTheContentsCounts) {
+    const std::string name = GetParam().name;
+    const std::optional<std::string> text = platform::AssetRoot::ReadText("templates/Island/" + name, ".json");
+    ASSERT_TRUE(text.has_value());
+    file = nlohmann::json::parse(*text);
+    files["Island/" + name] = *text;
+    platform::Log::ClearCaptured();
+
+    Node* node = game::ObjectPool::Instance().Get("Island", name, false);
+    ASSERT_NE(node, nullptr);
+    game::Island* island = node->GetComponent<game::Island>();
+    ASSERT_NE(island, nullptr);
+    island->Init();
+    island->SetIslandInfo(game::IslandMgr::Instance().GetIslandInfo(GetParam().islandId));
+    // Types still to be written are the only complaint.
+    for (const platform::LogLine& line : platform::Log::Captured()) {
+        if (line.level != platform::LogLevel::Error) continue;
+        EXPECT_NE(line.text.find("unknown component type"), std::string::npos) << line.text;
+    }
+
+    ASSERT_NE(island->sandIsland, nullptr);
+    const std::string variant = GetParam().variant;
+    EXPECT_EQ(dynamic_cast<game::SandIslandW2*>(island->sandIsland) != nullptr, variant == "SandIslandW2");
+    EXPECT_EQ(dynamic_cast<game::SnadIslandW3*>(island->sandIsland) != nullptr, variant == "SnadIslandW3");
+    EXPECT_EQ(island->sandIsland->MaxNumber, static_cast<int>(JsonChildCount("Island/Sand/Island/1") +
+                                                              JsonChildCount("Island/Sand/Island/2")));
+    // The trucks start at the shore.
+    game::LandPoint* first = island->GetSandPoint();
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(first->pos.z, 0.f);
+
+    ASSERT_NE(island->grassIsland, nullptr);
+    EXPECT_EQ(island->grassIsland->MaxNumber, 4 * static_cast<int>(JsonChildCount("Island/Grass/Island/Grass") - 1));
+    int grassSlots = 0, brickSlots = 0;
+    for (const auto& box : (*JsonChild(file, "grass_box"))["children"]) grassSlots += static_cast<int>(box["children"].size());
+    for (const auto& box : (*JsonChild(file, "brick_box"))["children"]) brickSlots += static_cast<int>(box["children"].size());
+    EXPECT_EQ(island->maxGrassCount, grassSlots);
+    EXPECT_EQ(island->maxBrickCount, brickSlots);
+
+    ASSERT_NE(island->islandBuildings, nullptr);
+    const auto& views = island->islandBuildings->buildingViews;
+    ASSERT_EQ(views.size(), JsonChildCount("Island/Buildings"));
+    EXPECT_EQ(views.front()->GetNode()->Name(), "Road");
+    EXPECT_EQ(views.back()->GetNode()->Name(), "Lighthouse");
+    ASSERT_NE(island->islandPlants, nullptr);
+    EXPECT_EQ(island->islandPlants->plantViews.size(), JsonChildCount("Island/Plants") - 1);
+    EXPECT_FLOAT_EQ(island->roadWidth, GetParam().roadWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, ShippedWorldTest, ::testing::ValuesIn(kWorlds), WorldName);
 
 }  // namespace
+
