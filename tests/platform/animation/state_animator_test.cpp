@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/animation/state_animator.h"
+#include "platform/log.h"
+#include "platform/nav/component_registration.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/engine_scope.h"
+#include "platform/scene/node.h"
+#include "platform/template/component_registry.h"
+#include "platform/template/template.h"
+#include "platform/template/template_library.h"
+
+namespace platform {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class StateAnimatorTest : public test_support::EngineScope {
+protected:
+    StateAnimator* Make(Strings states, Strings motions, Strings transitions) {
+        Node* n = scene().CreateNode("anim");
+        auto* a = n->AddComponent<StateAnimator>();
+        a->states = std::move(states);
+        a->motions = std::move(motions);
+        a->transitions = std::move(transitions);
+        a->Reload();
+        return a;
+    }
+    static constexpr float kFrame = 1.f / 60.f;
+};
+
+TEST_F(StateAnimatorTest, TriggersMoveBetweenStatesAndAreUsedUp) {
+    StateAnimator* a = Make({"Idle", "Act"}, {}, {"Idle -> Act on Act", "Act -> Idle on Idle"});
+    Animator* base = a;  // game code holds the base type
+    EXPECT_EQ(a->CurrentState(), "Idle");
+    base->SetTrigger("Act");
+    EXPECT_EQ(a->CurrentState(), "Idle");  // transitions run in the animator's update
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Act");
+    EXPECT_FALSE(base->IsTriggerSet("Act"));
+    // A trigger no transition of the current state uses stays set until one does.
+    base->SetTrigger("Act");
+    Frames(3);
+    EXPECT_EQ(a->CurrentState(), "Act");
+    EXPECT_TRUE(base->IsTriggerSet("Act"));
+    base->ResetTrigger("Act");
+    base->SetTrigger("Idle");
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Idle");
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Idle");  // "Act" was reset, so no way back
+    EXPECT_EQ(a->StateHistory(), (Strings{"Idle", "Act", "Idle"}));
+}
+
+TEST_F(StateAnimatorTest, BoolConditionsAndAnyStateTransitions) {
+    StateAnimator* a = Make({"Idle", "Run", "CarryRun", "CarryIdle"}, {},
+                            {"Any -> CarryRun if IsRun & IsCarry", "Any -> Run if IsRun & !IsCarry",
+                             "Any -> CarryIdle if !IsRun & IsCarry", "Any -> Idle if !IsRun & !IsCarry"});
+    struct Case {
+        bool run, carry;
+        const char* state;
+    };
+    const std::vector<Case> cases = {
+        {true, false, "Run"}, {true, true, "CarryRun"}, {false, true, "CarryIdle"}, {false, false, "Idle"}, {true, false, "Run"},
+    };
+    for (const Case& c : cases) {
+        a->SetBool("IsRun", c.run);
+        a->SetBool("IsCarry", c.carry);
+        Frames(1);
+        EXPECT_EQ(a->CurrentState(), c.state) << c.run << c.carry;
+    }
+    // A state is not re-entered while its bool condition holds.
+    const size_t entries = a->StateHistory().size();
+    Frames(5);
+    EXPECT_EQ(a->StateHistory().size(), entries);
+}
+
+TEST_F(StateAnimatorTest, MotionsShowOnTheNodeAndFinishedMotionsMoveOn) {
+    StateAnimator* a = Make({"Hidden"},
+                            {"Open: scale 0 > 1; duration 0.5", "Shown: position 0,0,0 > 0,2,0; duration 1; pingpong",
+                             "Spin: rotation 0,0,0 > 0,90,0; duration 1; loop"},
+                            {"Hidden -> Open on Open", "Open -> Shown when done", "Any -> Spin on Spin"});
+    Node* n = a->GetNode();
+    a->SetTrigger("Open");
+    Frames(1);  // enters Open at t = 0
+    ASSERT_EQ(a->CurrentState(), "Open");
+    EXPECT_EQ(n->LocalScale(), glm::vec3(0.f));
+    Frames(15);  // 0.25 s
+    EXPECT_NEAR(n->LocalScale().x, 0.5f, 0.02f);
+    Frames(16);  // past 0.5 s: done, on to Shown
+    EXPECT_EQ(a->CurrentState(), "Shown");
+    EXPECT_FLOAT_EQ(n->LocalScale().x, 1.f);  // Open's last pose stays
+    Frames(90);  // 1.5 s into a ping-pong of 1 s: on the way back, half way
+    EXPECT_NEAR(n->LocalPosition().y, 1.f, 0.05f);
+    a->SetTrigger("Spin");
+    Frames(1 + 75);  // 1.25 s into a 1 s loop
+    EXPECT_EQ(a->CurrentState(), "Spin");
+    EXPECT_NEAR(n->LocalEulerAngles().y, 22.5f, 0.5f);
+}
+
+TEST_F(StateAnimatorTest, RebindRestartsFromTheFirstStateAndClearsParameters) {
+    StateAnimator* a = Make({"Idle", "Act"}, {"Idle: position 0,0,0 > 0,0,0", "Act: position 0,5,0 > 0,5,0"},
+                            {"Idle -> Act if Go"});
+    a->SetBool("Go", true);
+    Frames(1);
+    ASSERT_EQ(a->CurrentState(), "Act");
+    EXPECT_FLOAT_EQ(a->GetNode()->LocalPosition().y, 5.f);
+    a->Rebind();
+    EXPECT_EQ(a->CurrentState(), "Idle");
+    EXPECT_FLOAT_EQ(a->GetNode()->LocalPosition().y, 0.f);
+    EXPECT_FALSE(a->GetBool("Go"));
+    Frames(2);
+    EXPECT_EQ(a->CurrentState(), "Idle");
+
+    // Through the base type the restart happens at the next update.
+    a->SetBool("Go", true);
+    Frames(1);
+    ASSERT_EQ(a->CurrentState(), "Act");
+    static_cast<Animator*>(a)->Rebind();
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Idle");
+    EXPECT_EQ(a->RebindCount(), 2);
+}
+
+TEST_F(StateAnimatorTest, DisabledAnimatorStandsStillAndRestartsWhenEnabled) {
+    StateAnimator* a = Make({"Idle"}, {"Move: position 0,0,0 > 10,0,0; duration 1"}, {"Idle -> Move on Go"});
+    a->SetTrigger("Go");
+    Frames(31);
+    ASSERT_EQ(a->CurrentState(), "Move");
+    const float x = a->GetNode()->LocalPosition().x;
+    EXPECT_NEAR(x, 5.f, 0.2f);
+    a->SetEnabled(false);
+    Frames(30);
+    EXPECT_EQ(a->GetNode()->LocalPosition().x, x);
+    a->SetEnabled(true);
+    EXPECT_EQ(a->CurrentState(), "Idle");
+}
+
+TEST_F(StateAnimatorTest, BadEntriesAreLoggedAndSkipped) {
+    StateAnimator* a = Make({"Idle"}, {"no colon here", "Act: position 1,2 > 3,4,5; duration 1"},
+                            {"Idle => Act on Go", "Idle -> Act", "Idle -> Act on Go"});
+    const std::string where = "Animator " + a->GetNode()->Path() + ": ";
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, where + "cannot read motion \"no colon here\""));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, where + "cannot read motion part \"position 1,2 > 3,4,5\""));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, where + "cannot read transition \"Idle => Act on Go\""));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, where + "cannot read transition \"Idle -> Act\""));
+    a->SetTrigger("Go");
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Act");  // the good transition still works
+}
+
+TEST_F(StateAnimatorTest, TemplatesCreateItUnderTheAnimatorName) {
+    ComponentRegistry registry;
+    RegisterPhysicsNavAnimationComponents(registry);
+    const char* json = R"({"name": "heap", "components": [{"type": "Animator", "fields": {
+        "states": ["Idle", "Act"], "transitions": ["Idle -> Act on Act"], "motions": ["Act: scale 1 > 2; duration 0.1"]}},
+        {"type": "BoxCollider", "fields": {"size": [2, 3, 4]}}]})";
+    auto tpl = Template::Parse(json, "heap", "templates/heap.json", registry);
+    ASSERT_TRUE(tpl);
+    EXPECT_EQ(tpl->ErrorCount(), 0);
+    TemplateLibrary library(&registry, [](const std::string&) { return std::nullopt; });
+    Node* n = library.Instantiate(*tpl, scene());
+    ASSERT_NE(n, nullptr);
+    auto* anim = n->GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    auto* states = dynamic_cast<StateAnimator*>(anim);
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(anim->EntryState(), "Idle");
+    anim->SetTrigger("Act");
+    Frames(10);
+    EXPECT_EQ(states->CurrentState(), "Act");
+    EXPECT_FLOAT_EQ(n->LocalScale().x, 2.f);
+    EXPECT_EQ(n->GetComponent<BoxCollider>()->size, glm::vec3(2, 3, 4));
+}
+
+}  // namespace
+}  // namespace platform
