@@ -2,6 +2,7 @@
 
 #include "core/effects/effect_registration.h"
 #include "core/i18n/lang_proxy.h"
+#include "platform/nav/component_registration.h"
 #include "platform/ui/ui_components.h"
 #include "ui/framework/framework_components.h"
 #include "units/unit_components.h"
@@ -16,6 +17,7 @@ void RegisterGameComponents() {
     done = true;
     platform::ComponentRegistry& registry = platform::ComponentRegistry::Global();
     platform::RegisterUiComponents(registry);
+    platform::RegisterPhysicsNavAnimationComponents(registry);
     game::RegisterEffectComponents(registry);
     game::RegisterWindowComponents(registry);
     game::LangProxy::Register(registry);
