@@ -109,11 +109,20 @@ void BM_NavFullScan(benchmark::State& state) {
 BENCHMARK(BM_NavFullScan)->Unit(benchmark::kMillisecond);
 
 void BM_NavRegionalUpdate(benchmark::State& state) {
-    // The box a delivery refreshes: 80 m x 80 m around a point.
+    // The box a delivery refreshes: 80 m x 80 m around a point, where a building
+    // appears or goes each time (an update where nothing changed costs only the cell tests).
     World world;
     NavigationSystem& nav = world.engine->Navigation();
+    Node* building = world.engine->GetScene().CreateNode("building");
+    building->SetLayer(Layers::kObstacle);
+    building->SetPosition({10, 1.5f, 10});
+    building->AddComponent<BoxCollider>()->size = {12, 3, 12};
     nav.Scan();
-    for (auto _ : state) nav.UpdateGraphs(Bounds{{10, 0, 10}, {40, 20, 40}});
+    bool shown = true;
+    for (auto _ : state) {
+        building->SetActive(shown = !shown);
+        nav.UpdateGraphs(Bounds{{10, 0, 10}, {40, 20, 40}});
+    }
 }
 BENCHMARK(BM_NavRegionalUpdate)->Unit(benchmark::kMicrosecond);
 

@@ -18,7 +18,7 @@ GridGraph::GridGraph(GridGraphSettings settings) : m_settings(std::move(settings
     m_links.resize(n);
     m_walk.assign(static_cast<size_t>(Width() + 2) * static_cast<size_t>(Depth() + 2), 0);
     for (auto& j : m_jump) j.assign(n, -1);
-    m_area.resize(n);
+    m_area.assign(static_cast<size_t>(Width() + 2) * static_cast<size_t>(Depth() + 2), 0u);
     m_evaluations.resize(n);
     m_origin = glm::vec2(m_settings.center.x, m_settings.center.z) -
                glm::vec2(static_cast<float>(Width()), static_cast<float>(Depth())) * (m_settings.cellSize * 0.5f);
@@ -177,33 +177,29 @@ void GridGraph::RebuildJumpColumns(int x0, int x1) {
 }
 
 void GridGraph::RebuildAreas() {
+    // Flood fill over the padded walkability grid: the blocked border needs no bounds tests,
+    // and orthogonal steps are enough because diagonal links need both sides open.
     std::fill(m_area.begin(), m_area.end(), 0u);
     uint32_t next = 0;
     m_walkableCount = 0;
-    std::vector<int> stack;
-    for (int z = 0; z < Depth(); ++z)
-        for (int x = 0; x < Width(); ++x) {
-            const size_t i = Index(x, z);
-            if (!m_cells[i].walkable || m_area[i] != 0) continue;
-            m_area[i] = ++next;
+    const uint32_t pw = static_cast<uint32_t>(Width() + 2);
+    const uint32_t total = static_cast<uint32_t>(m_walk.size());
+    for (uint32_t p = pw; p < total - pw; ++p) {
+        if (!m_walk[p] || m_area[p] != 0) continue;
+        m_area[p] = ++next;
+        m_fill.clear();
+        m_fill.push_back(p);
+        while (!m_fill.empty()) {
+            const uint32_t c = m_fill.back();
+            m_fill.pop_back();
             ++m_walkableCount;
-            stack.push_back(static_cast<int>(i));
-            while (!stack.empty()) {
-                const int c = stack.back();
-                stack.pop_back();
-                const int cx = c % Width(), cz = c / Width();
-                const uint8_t links = m_links[static_cast<size_t>(c)];
-                for (int d = 0; d < 4; ++d) {
-                    if (!(links >> d & 1u)) continue;
-                    const size_t n = Index(cx + kDirX[d], cz + kDirZ[d]);
-                    if (m_area[n] == 0) {
-                        m_area[n] = next;
-                        ++m_walkableCount;
-                        stack.push_back(static_cast<int>(n));
-                    }
+            for (const uint32_t n : {c + 1, c - 1, c + pw, c - pw})
+                if (m_walk[n] && m_area[n] == 0) {
+                    m_area[n] = next;
+                    m_fill.push_back(n);
                 }
-            }
         }
+    }
 }
 
 }  // namespace platform

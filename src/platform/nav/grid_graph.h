@@ -55,7 +55,7 @@ public:
     // Ground height of a cell with ground (walkable or blocked); NaN without ground.
     float GroundHeight(int x, int z) const;
     // Connected region id of a walkable cell (cells share one when a path joins them); 0 otherwise.
-    uint32_t Area(int x, int z) const { return InGrid(x, z) ? m_area[Index(x, z)] : 0u; }
+    uint32_t Area(int x, int z) const { return InGrid(x, z) ? m_area[PaddedIndex(x, z)] : 0u; }
     // Cell holding a world x/z (false outside the grid; x/z are then clamped).
     bool WorldToCell(const glm::vec3& p, int& x, int& z) const;
     // Centre of a cell at its ground height (center.y without ground).
@@ -78,6 +78,9 @@ public:
         bool walkable = false;  // open and no neighbour beyond maxClimb
     };
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(Width()) + static_cast<size_t>(x); }
+    size_t PaddedIndex(int x, int z) const {
+        return static_cast<size_t>(z + 1) * static_cast<size_t>(Width() + 2) + static_cast<size_t>(x + 1);
+    }
     Cell Evaluate(int x, int z, PhysicsWorld& physics, const std::vector<const NavObstacle*>& obstacles);
     void SetCell(int x, int z, const Cell& cell) { m_cells[Index(x, z)] = cell; }
     std::vector<Cell>& Cells() { return m_cells; }
@@ -104,7 +107,8 @@ private:
     std::vector<int32_t> m_jump[4];
     void RebuildJumpRows(int z0, int z1);
     void RebuildJumpColumns(int x0, int x1);
-    std::vector<uint32_t> m_area;
+    std::vector<uint32_t> m_area;  // padded like m_walk
+    std::vector<uint32_t> m_fill;  // flood-fill stack, kept between rebuilds
     std::vector<uint32_t> m_evaluations;
     int m_walkableCount = 0;
     bool m_scanned = false;

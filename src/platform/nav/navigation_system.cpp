@@ -264,7 +264,7 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
     const std::vector<glm::vec2> hull = shape ? TransformedHull(*shape) : std::vector<glm::vec2>{};
     const bool useHull = hull.size() >= 3;
     const auto obstacles = GraphObstacles();
-    int x0 = graph.Width(), z0 = graph.Depth(), x1 = -1, z1 = -1;
+    int x0 = graph.Width(), z0 = graph.Depth(), x1 = -1, z1 = -1;  // cells that changed
     int cx0, cz0, cx1, cz1;
     graph.WorldToCell(lo, cx0, cz0);
     graph.WorldToCell(hi, cx1, cz1);
@@ -273,7 +273,10 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
             const glm::vec3 c = graph.CellCenter(x, z);
             if (c.x < lo.x || c.x > hi.x || c.z < lo.z || c.z > hi.z) continue;
             if (useHull && !InConvex(hull, {c.x, c.z})) continue;
-            graph.SetCell(x, z, graph.Evaluate(x, z, m_physics, obstacles));
+            const GridGraph::Cell before = graph.Cells()[graph.Index(x, z)];
+            const GridGraph::Cell after = graph.Evaluate(x, z, m_physics, obstacles);
+            if (after.ground == before.ground && after.open == before.open && after.height == before.height) continue;
+            graph.SetCell(x, z, after);
             x0 = std::min(x0, x);
             z0 = std::min(z0, z);
             x1 = std::max(x1, x);
