@@ -21,6 +21,8 @@
 #include "economy/island_mgr.h"
 #include "platform/assets/asset_root.h"
 #include "platform/log.h"
+#include "platform/nav/component_registration.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/node.h"
 #include "platform/template/component_registry.h"
 #include "platform/template/template_library.h"
@@ -152,6 +154,7 @@ protected:
         EngineTest::SetUp();
         platform::RegisterUiComponents(engineTypes);
         game::RegisterEffectComponents(engineTypes);
+        platform::RegisterPhysicsNavAnimationComponents(engineTypes);
         library = std::make_unique<platform::TemplateLibrary>(&engineTypes);
         root = library->Instantiate(Resource(), scene(), nullptr);
         ASSERT_NE(root, nullptr) << "template " << Resource() << " did not load";
@@ -328,6 +331,49 @@ TEST_P(WorldTemplateTest, WayPointsMatchTheDrivingRules) {
     EXPECT_LT(Part("Min")->Position().z, Part("Max")->Position().z);
 }
 
+// Everything the game places or drives to at ground level stands on a collider
+// of the walkable layer, at the ground height y 2 (the helicopter pad: 3).
+TEST_P(WorldTemplateTest, PlacesOnTheGroundStandOnWalkableColliders) {
+    platform::PhysicsWorld& physics = engine->Physics();
+    physics.SyncTransforms();
+    const platform::LayerMask walkable = platform::LayerMask::FromLayer(platform::Layers::kDefault);
+    auto groundAt = [&](const glm::vec3& p) -> std::optional<float> {
+        platform::RaycastHit hit;
+        if (!physics.Raycast(glm::vec3(p.x, 60.f, p.z), glm::vec3(0, -1, 0), 200.f, walkable, hit)) return std::nullopt;
+        return hit.point.y;
+    };
+    std::vector<std::pair<std::string, glm::vec3>> places;
+    for (const char* p : {"RoadEnterPoint", "RoadLeavePoint", "EnterPoint", "OutPoint", "EnterSandPoint",
+                          "LeaveSandPoint", "HelicopterGetSandPoint", "parking", "Ground/SandBay/A1",
+                          "Ground/SandBay/A2", "Ground/SandBay/A3", "Ground/SandBay/B2", "Ground/Exits/WorkerExit",
+                          "Ground/Exits/RobotExit", "Ground/MachinePark/ExTruck", "Ground/MachinePark/ExRobot"})
+        places.emplace_back(p, Part(p)->Position());
+    for (Node* row : Children(Part("Ground/ParkSlots")))
+        for (Node* slot : Children(row)) places.emplace_back(row->Name() + "/" + slot->Name(), slot->Position());
+    for (const char* parent : {"Ground/WorkerYard/WorkerSpots", "grass_box", "brick_box"})
+        for (Node* n : Children(Part(parent))) places.emplace_back(n->Name(), n->Position());
+    // Where the island puts new grass and brick trucks: x 150 + 20 j on both lanes.
+    const glm::vec3 roadEnter = Part("RoadEnterPoint")->Position();
+    for (int j = 0; j < 10; ++j)
+        for (float side : {-1.f, 1.f})
+            places.emplace_back("truck lane " + std::to_string(j),
+                                glm::vec3(150.f + 20.f * j, 2.f, roadEnter.z + side * GetParam().roadWidth));
+    for (const auto& [what, p] : places) {
+        const std::optional<float> y = groundAt(p);
+        ASSERT_TRUE(y.has_value()) << what << " at (" << p.x << ", " << p.z << ") has no ground";
+        EXPECT_GE(*y, 2.f - 1e-3f) << what;
+        EXPECT_LE(*y, 3.f + 1e-3f) << what;
+    }
+    // A filled sand point is walkable at its designed height.
+    for (int container : {1, 2})
+        for (Node* point : Children(root->Find("Island/Sand/Island/" + std::to_string(container)))) {
+            const glm::vec3 p = point->Position();
+            const std::optional<float> y = groundAt(p);
+            ASSERT_TRUE(y.has_value()) << point->Name();
+            EXPECT_NEAR(*y, p.y, 1e-3) << point->Name();
+        }
+}
+
 TEST_P(WorldTemplateTest, SandLumpsStartOnTheBelt) {
     std::vector<Node*> lumps = Children(Part("roadLine/SandParent"));
     ASSERT_FALSE(lumps.empty());
@@ -387,6 +433,7 @@ TEST_P(WorldTemplateTest, FieldsFitTheRegisteredTypes) {
     platform::ComponentRegistry all;
     platform::RegisterUiComponents(all);
     game::RegisterEffectComponents(all);
+    platform::RegisterPhysicsNavAnimationComponents(all);
     game::RegisterWorldComponents(all);
     game::RegisterUnitComponents(all);
     platform::TemplateLibrary parseOnly(&all);

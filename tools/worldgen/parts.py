@@ -264,7 +264,7 @@ def park_slot(row, k, rw):
 
 def ground(w):
     kids = []
-    for i, r in enumerate(w.mainland):
+    for r in w.mainland:
         kids.append(slab(r[0], r[1], r[2], r[3], r[4], C["meadow"]))
     for r in w.piers:
         kids.append(slab(r[0], r[1], r[2], r[3], r[4], C["pier"]))

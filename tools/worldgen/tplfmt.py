@@ -13,6 +13,7 @@ import math
 # otherwise they stay as "_collider" / "_obstacle" comment keys.
 REGISTERED_ENGINE_TYPES = {
     "Animator", "ParticleSystem", "Canvas", "RectTransform", "Image", "Text", "Button",
+    "BoxCollider", "RVOSquareObstacle",
 }
 
 # Physics layers (src/platform/physics/layers.h): walkable ground is "Default",
