@@ -17,8 +17,9 @@ void RegisterGameComponents() {
     done = true;
     platform::ComponentRegistry& registry = platform::ComponentRegistry::Global();
     platform::RegisterUiComponents(registry);
-    platform::RegisterPhysicsNavAnimationComponents(registry);
     game::RegisterEffectComponents(registry);
+    // After the effects: its state-machine "Animator" replaces the parameter-only one.
+    platform::RegisterPhysicsNavAnimationComponents(registry);
     game::RegisterWindowComponents(registry);
     game::LangProxy::Register(registry);
     game::RegisterWorldComponents(registry);
