@@ -21,6 +21,7 @@
 #include "economy/island_mgr.h"
 #include "platform/assets/asset_root.h"
 #include "platform/log.h"
+#include "platform/nav/navigation_system.h"
 #include "platform/nav/component_registration.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/node.h"
@@ -33,7 +34,9 @@
 #include "world/grass_island.h"
 #include "world/island.h"
 #include "world/island_buildings.h"
+#include "world/box_proxy.h"
 #include "world/island_plants.h"
+#include "world/land_point.h"
 #include "world/sand_island.h"
 #include "world/sand_island_w2.h"
 #include "world/snad_island_w3.h"
@@ -450,31 +453,42 @@ std::string WorldName(const ::testing::TestParamInfo<WorldCase>& info) { return 
 
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldTemplateTest, ::testing::ValuesIn(kWorlds), WorldName);
 
-// The shipped world taken from the pool and bound to its first island by the
-// game's own island code: the counts it finds are the content's counts.
+// The shipped world bound to its first island by the game's own island code,
+// with every engine and game type registered (in a registry of the test's own).
 class ShippedWorldTest : public game::world_testing::WorldTest, public ::testing::WithParamInterface<WorldCase> {
 protected:
+    game::Island* Bind() {
+        platform::RegisterUiComponents(allTypes);
+        game::RegisterEffectComponents(allTypes);
+        platform::RegisterPhysicsNavAnimationComponents(allTypes);
+        game::RegisterWorldComponents(allTypes);
+        game::RegisterUnitComponents(allTypes);
+        library = std::make_unique<platform::TemplateLibrary>(&allTypes);
+        const std::string resource = std::string("Island/") + GetParam().name;
+        const std::optional<std::string> text = platform::AssetRoot::ReadText("templates/" + resource, ".json");
+        if (!text) return nullptr;
+        file = nlohmann::json::parse(*text);
+        Node* world = library->Instantiate(resource, scene(), nullptr);
+        game::Island* island = world ? world->GetComponent<game::Island>() : nullptr;
+        if (!island) return nullptr;
+        island->Init();
+        island->SetIslandInfo(game::IslandMgr::Instance().GetIslandInfo(GetParam().islandId));
+        return island;
+    }
     size_t JsonChildCount(const std::string& path) const {
         const nlohmann::json* n = JsonChild(file, path);
         return n && n->contains("children") ? (*n)["children"].size() : 0;
     }
+
+    platform::ComponentRegistry allTypes;
+    std::unique_ptr<platform::TemplateLibrary> library;
     nlohmann::json file;
 };
 
 TEST_P(ShippedWorldTest, BindsToItsIslandWithTheContentsCounts) {
-    const std::string name = GetParam().name;
-    const std::optional<std::string> text = platform::AssetRoot::ReadText("templates/Island/" + name, ".json");
-    ASSERT_TRUE(text.has_value());
-    file = nlohmann::json::parse(*text);
-    files["Island/" + name] = *text;
     platform::Log::ClearCaptured();
-
-    Node* node = game::ObjectPool::Instance().Get("Island", name, false);
-    ASSERT_NE(node, nullptr);
-    game::Island* island = node->GetComponent<game::Island>();
+    game::Island* island = Bind();
     ASSERT_NE(island, nullptr);
-    island->Init();
-    island->SetIslandInfo(game::IslandMgr::Instance().GetIslandInfo(GetParam().islandId));
     // Types still to be written are the only complaint.
     for (const platform::LogLine& line : platform::Log::Captured()) {
         if (line.level != platform::LogLevel::Error) continue;
@@ -508,6 +522,64 @@ TEST_P(ShippedWorldTest, BindsToItsIslandWithTheContentsCounts) {
     ASSERT_NE(island->islandPlants, nullptr);
     EXPECT_EQ(island->islandPlants->plantViews.size(), JsonChildCount("Island/Plants") - 1);
     EXPECT_FLOAT_EQ(island->roadWidth, GetParam().roadWidth);
+}
+
+// With the island freshly bound (every sand point under water), the points come
+// in the island's own order, and each one can be driven to within unloading
+// distance over the land that is up by then. Afterwards the trucks reach every
+// box from their lane, and the workers every box, grass point and building.
+TEST_P(ShippedWorldTest, EveryTargetCanBeReachedWhenItsTurnComes) {
+    game::Island* island = Bind();
+    ASSERT_NE(island, nullptr);
+    ASSERT_NE(island->sandIsland, nullptr);
+    ASSERT_NE(island->grassIsland, nullptr);
+    ASSERT_NE(island->islandBuildings, nullptr);
+
+    platform::PhysicsWorld& physics = engine->Physics();
+    platform::NavigationSystem& nav = engine->Navigation();
+    physics.SyncTransforms();
+    platform::GridGraphSettings grid;
+    grid.center = glm::vec3(25.f, 2.f, 195.f);
+    grid.width = 186;  // x -347 .. 397
+    grid.depth = 232;  // z -269 .. 659
+    grid.cellSize = 4.f;
+    nav.AddGraph(grid);
+    nav.Scan();
+
+    // How far short of `to` the best path from `from` ends.
+    auto shortBy = [&](const glm::vec3& from, const glm::vec3& to) {
+        platform::PathResult r = nav.FindPath(from, to);
+        if (!r.found || r.points.empty()) return 1e9f;
+        return glm::length(r.points.back() - to);
+    };
+    const glm::vec3 bayExit = island->leaveSandPoint->Position();
+    for (int i = 0; i < island->sandIsland->MaxNumber; ++i) {
+        game::LandPoint* p = island->GetSandPoint();
+        ASSERT_NE(p, nullptr);
+        ASSERT_LT(shortBy(bayExit, p->pos), 50.f) << p->Trans->Name() << ", after " << i << " points";
+        p->Complete();
+        p->Trans->SetPosition(p->pos);
+        physics.SyncTransforms();
+        nav.UpdateGraphs(platform::Bounds::FromMinMax(p->pos - glm::vec3(40.f), p->pos + glm::vec3(40.f)));
+    }
+
+    const float rw = island->roadWidth;
+    const glm::vec3 turnOff = island->enterPoint->Position();
+    const glm::vec3 grassLane(turnOff.x, 2.f, island->roadEnter->Position().z - rw);
+    const glm::vec3 brickLane(turnOff.x, 2.f, island->roadEnter->Position().z + rw);
+    const glm::vec3 workerSpot(-30.f, 2.f, -125.f);
+    for (game::BoxProxy* box : island->grassBoxList) {
+        EXPECT_LT(shortBy(grassLane, box->GetNode()->Position()), 50.f) << box->GetNode()->Name();
+        EXPECT_LE(shortBy(workerSpot, box->GetNode()->Position()), 15.f) << box->GetNode()->Name();
+    }
+    for (game::BoxProxy* box : island->brickBoxList) {
+        EXPECT_LT(shortBy(brickLane, box->GetNode()->Position()), 50.f) << box->GetNode()->Name();
+        EXPECT_LE(shortBy(workerSpot, box->GetNode()->Position()), 15.f) << box->GetNode()->Name();
+    }
+    for (const auto& point : island->grassIsland->landPoints)
+        EXPECT_LE(shortBy(workerSpot, point->pos), 15.f) << point->Trans->Name();
+    for (game::BuildingView* b : island->islandBuildings->buildingViews)
+        EXPECT_LE(shortBy(workerSpot, b->GetCenterPos()), 15.f) << b->GetNode()->Name();
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, ShippedWorldTest, ::testing::ValuesIn(kWorlds), WorldName);
