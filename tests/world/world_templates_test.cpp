@@ -2,8 +2,9 @@
 // the promises the island code relies on: the child paths it looks up, sand
 // points that each fall in exactly one group window of the world's sand
 // controller, non-empty point, box and building lists, and the fixed truck and
-// worker spots. Most checks build the copy with engine types only and read the
-// game types from the file; the last one binds the world with the game's code.
+// worker spots, ground under them. WorldTemplateTest builds the copy with engine
+// types only and reads the game types from the file; ShippedWorldTest binds the
+// world with the game's own code and drives the sand fill over the navigation graph.
 #include <gtest/gtest.h>
 
 #include <map>
