@@ -34,16 +34,19 @@ Node* Node::Find(std::string_view path) const {
     return const_cast<Node*>(cur);
 }
 
-bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n; n = n->m_parent)
-        if (!n->m_activeSelf) return false;
-    return true;
+// The frame loop asks this of every component three times a frame, so it is
+// cached and refreshed for the subtree whenever an ancestor's flag or the parent changes.
+void Node::RecomputeActiveInHierarchy() {
+    const bool now = m_activeSelf && (!m_parent || m_parent->m_activeInHierarchy);
+    m_activeInHierarchy = now;
+    for (auto& child : m_children) child->RecomputeActiveInHierarchy();
 }
 
 void Node::SetActive(bool active) {
     if (m_activeSelf == active) return;
     const bool was = ActiveInHierarchy();
     m_activeSelf = active;
+    RecomputeActiveInHierarchy();
     PropagateActive(was);
 }
 
@@ -111,6 +114,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         m_localScale = glm::vec3(unrotated[0][0], unrotated[1][1], unrotated[2][2]);
     }
     MarkWorldDirty();
+    RecomputeActiveInHierarchy();
     PropagateActive(was);
 }
 

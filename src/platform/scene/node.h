@@ -50,7 +50,7 @@ public:
 
     // --- activity
     bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
     void SetActive(bool active);
     int Layer() const { return m_layer; }
     void SetLayer(int layer) { m_layer = layer; }
@@ -164,6 +164,7 @@ private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> component);
     void PropagateActive(bool wasActive);
+    void RecomputeActiveInHierarchy();
     std::unique_ptr<Node> DetachFromParent();
     void MarkWorldDirty();
     void RefreshWorld() const {
@@ -177,6 +178,7 @@ private:
     std::vector<std::unique_ptr<Node>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     bool m_destroyed = false;
     int m_layer = 0;
 

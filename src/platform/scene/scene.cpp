@@ -15,6 +15,7 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
     Node* raw = node.get();
     if (parent) {
         raw->m_parent = parent;
+        raw->m_activeInHierarchy = parent->m_activeInHierarchy;
         parent->m_children.push_back(std::move(node));
     } else {
         m_roots.push_back(std::move(node));
@@ -130,6 +131,7 @@ std::unique_ptr<Node> Scene::TakeRoot(Node* node) {
 
 void Scene::AddRoot(std::unique_ptr<Node> node) {
     node->m_parent = nullptr;
+    node->RecomputeActiveInHierarchy();
     m_roots.push_back(std::move(node));
 }
 
