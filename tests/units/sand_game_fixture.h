@@ -16,7 +16,8 @@
 #include "platform/template/component_registry.h"
 #include "platform/template/template_library.h"
 #include "support/engine_fixture.h"
-#include "units/truck_test_fixture.h"
+#include "platform/effects/effect_components.h"
+#include "platform/nav/component_registration.h"
 #include "units/sand_truck.h"
 #include "units/unit_components.h"
 #include "world/island.h"
@@ -34,7 +35,8 @@ protected:
         auto& registry = platform::ComponentRegistry::Global();
         RegisterWorldComponents(registry);
         RegisterUnitComponents(registry);
-        EnsureNavComponentsRegistered(registry);
+        platform::RegisterEffectComponents(registry);
+        platform::RegisterPhysicsNavAnimationComponents(registry);
         platform::TemplateLibrary::Global().Clear();
         GameTest::SetUp();
         ASSERT_TRUE(RunUntil([] { return GameStateMgr::Instance().curState == GameState::Main; }, 10.f))

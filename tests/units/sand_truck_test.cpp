@@ -12,8 +12,10 @@
 #include "platform/effects/particle_system.h"
 #include "platform/math/rotation.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/nav/rvo.h"
 #include "platform/ui/graphic.h"
 #include "units/sand_game_fixture.h"
+#include "units/truck_report.h"
 #include "units/tutorial_mgr.h"
 #include "world/land_point.h"
 
@@ -232,6 +234,25 @@ TEST_F(SandTruckTest, TheFirstUnloadEndsTheCameraFollowStepOnce) {
     ASSERT_TRUE(RunUntil([&] { return InState(TruckState::Leave); }, 7.f));
     ASSERT_TRUE(RunUntil([&] { return InState(TruckState::Unload); }, 60.f));
     EXPECT_EQ(TutorialMgr::Instance().curTutorialType, TutorialType::ClickMission) << "later unloads leave it alone";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(SandTruckTest, TheConsoleSnapshotListsEachTruckAndCountsThemByType) {
+    Buy(UpgradeType::SandTruckNumber);
+    ASSERT_TRUE(RunUntil([&] { return InState(TruckState::Enter); }, 60.f));
+    const nlohmann::json trucks = TrucksJson();
+    ASSERT_EQ(trucks.size(), 2u);
+    EXPECT_EQ(trucks[0]["type"], "Sand");
+    EXPECT_EQ(trucks[0]["state"], "Enter");
+    const glm::vec3 p = truck->GetNode()->Position();
+    EXPECT_EQ(trucks[0]["position"], (nlohmann::json{p.x, p.y, p.z}));
+    EXPECT_EQ(trucks[0]["target"].get<std::string>().rfind("point 0 ", 0), 0u) << trucks[0]["target"];
+    EXPECT_EQ(TruckCountsJson(), (nlohmann::json{{"Sand", 2}, {"Grass", 0}, {"Brick", 0}}));
 }
 
 }  // namespace
