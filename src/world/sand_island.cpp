@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/node.h"
 #include "platform/tween/tween_manager.h"
 #include "world/ground_ctrl.h"
@@ -27,6 +28,8 @@ void SandIsland::Init() {
     InitLandPoints();
 }
 
+// The engine has no skinned surface meshes: each sand tile of the shipped worlds
+// carries its own collider and rises with its point, so there is nothing to bake.
 void SandIsland::InitSurface() {}
 
 void SandIsland::InitLandPoints() {
@@ -139,7 +142,9 @@ void SandIsland::RefreshFinish() {
     if (goFinish) goFinish->SetActive(m_completeNumber >= MaxNumber);
 }
 
-void SandIsland::RefreshCollider() {}
+// See InitSurface: the tiles' own colliders follow the points; the physics world
+// re-reads them now so a graph update made right after sees the raised tiles.
+void SandIsland::RefreshCollider() { platform::Engine::Current().Physics().SyncTransforms(); }
 
 void SandIsland::Update() {
     if (!island) return;
