@@ -74,6 +74,9 @@ void IslandPlants::RefreshUI() {
     const PlantView* next = plantViews[static_cast<size_t>(m_curPlantID)];
     const platform::Node* center = next->centerPoint ? next->centerPoint : next->GetNode();
     plantUnlockUI->Trans->SetPosition(center->Position() + glm::vec3(0.f, kButtonHeight, 0.f));
+    // The world template starts the button hidden; after a restart with the grass
+    // already laid nothing else would show it again.
+    plantUnlockUI->ItemGO->SetActive(true);
     plantUnlockUI->RefreshUI();
 }
 

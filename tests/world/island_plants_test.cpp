@@ -87,6 +87,15 @@ TEST_F(IslandPlantsTest, TheBuyButtonShowsOnceTheGrassIsLaidAndGreysWithoutCash)
     EXPECT_EQ(Plants(island).CurPlantID(), 1);
 }
 
+TEST_F(IslandPlantsTest, AfterARestartWithTheGrassLaidTheButtonShowsAgain) {
+    Phase(UpgradePhase::SetGrass).SetIsComplete(true);
+    Island* island = MakeIsland();
+    EXPECT_TRUE(Plants(island).plantUnlockUI->ItemGO->ActiveSelf());
+    LocalSave::SetInt("IslandPlants_CurPlant_1", 2);
+    Plants(island).SetID(1);
+    EXPECT_FALSE(Plants(island).plantUnlockUI->ItemGO->ActiveSelf()) << "every plant is bought";
+}
+
 TEST_F(IslandPlantsTest, SavedPurchasesComeBackAndResetForgetsThem) {
     LocalSave::SetInt("IslandPlants_CurPlant_1", 1);
     Island* island = MakeIsland();

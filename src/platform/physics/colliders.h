@@ -46,7 +46,7 @@ public:
     void OnDisable() override;
 
 protected:
-    Collider() = default;
+    Collider() { SetFrameCalls(false); }
     // Field values the world compares at each sync to notice shape edits.
     virtual void ShapeSignature(std::vector<float>& out) const = 0;
     // Tells the registered world to refresh this collider's bounds now.

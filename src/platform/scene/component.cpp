@@ -33,7 +33,10 @@ SequenceHandle Component::StartCoroutine(Sequence&& sequence, std::string name) 
                    "' is inactive");
         return {};
     }
-    if (!m_sequences) m_sequences = std::make_unique<SequenceRunner>(&m_node->GetScene()->Time());
+    if (!m_sequences) {
+        m_sequences = std::make_unique<SequenceRunner>(&m_node->GetScene()->Time());
+        m_node->GetScene()->RegisterSequenceOwner(this);
+    }
     return m_sequences->Start(std::move(sequence), std::move(name));
 }
 

@@ -46,6 +46,9 @@ public:
 
 protected:
     Component() = default;
+    // For components with no Update or LateUpdate (colliders, obstacles...): the
+    // frame loop then never visits them. Call it in the constructor.
+    void SetFrameCalls(bool frameCalls) { m_frameCalls = frameCalls; }
 
 private:
     friend class Node;
@@ -57,6 +60,7 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool m_destroyed = false;
+    bool m_frameCalls = true;
     std::unique_ptr<SequenceRunner> m_sequences;
 };
 

@@ -36,7 +36,11 @@ Node* Scene::Find(std::string_view path) const {
     return root->Find(path.substr(slash + 1));
 }
 
-void Scene::Register(Component* c) { m_behaviours.push_back(c); }
+void Scene::Register(Component* c) {
+    m_behaviours.push_back(c);
+    m_pendingStart.push_back(c);
+    if (c->m_frameCalls) m_frameBehaviours.push_back(c);
+}
 
 void Scene::OnComponentActivated(Component* c) {
     if (c->m_destroyed) return;
@@ -99,8 +103,10 @@ void Scene::Destroy(Node* node) {
 
 void Scene::ReleaseComponent(Component* c) {
     if (c->m_awoken) c->OnDestroy();
-    auto it = std::find(m_behaviours.begin(), m_behaviours.end(), c);
-    if (it != m_behaviours.end()) *it = nullptr;
+    for (auto* list : {&m_behaviours, &m_frameBehaviours, &m_pendingStart, &m_sequenceOwners}) {
+        auto it = std::find(list->begin(), list->end(), c);
+        if (it != list->end()) *it = nullptr;
+    }
 }
 
 namespace {
@@ -165,33 +171,38 @@ void Scene::RemoveDestroyed() {
         std::unique_ptr<Node> owned = n->DetachFromParent();
         owned.reset();
     }
-    m_behaviours.erase(std::remove(m_behaviours.begin(), m_behaviours.end(), nullptr), m_behaviours.end());
+    for (auto* list : {&m_behaviours, &m_frameBehaviours, &m_pendingStart, &m_sequenceOwners})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 void Scene::Step() {
     m_stepping = true;
-    for (size_t i = 0; i < m_behaviours.size(); ++i) {
-        Component* c = m_behaviours[i];
+    // Components added during this pass are visited too, as the engine we mirror does.
+    for (size_t i = 0; i < m_pendingStart.size(); ++i) {
+        Component* c = m_pendingStart[i];
         if (c && !c->m_started && c->IsActiveAndEnabled()) {
             c->m_started = true;
             c->Start();
         }
     }
-    const size_t count = m_behaviours.size();
-    for (size_t i = 0; i < count && i < m_behaviours.size(); ++i) {
-        Component* c = m_behaviours[i];
+    m_pendingStart.erase(std::remove_if(m_pendingStart.begin(), m_pendingStart.end(),
+                                        [](const Component* c) { return !c || c->m_started; }),
+                         m_pendingStart.end());
+    const size_t count = m_frameBehaviours.size();
+    for (size_t i = 0; i < count && i < m_frameBehaviours.size(); ++i) {
+        Component* c = m_frameBehaviours[i];
         if (c && c->m_started && c->IsActiveAndEnabled()) c->Update();
     }
-    for (size_t i = 0; i < m_behaviours.size(); ++i) {
-        Component* c = m_behaviours[i];
+    for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
+        Component* c = m_sequenceOwners[i];
         if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(false);
     }
-    for (size_t i = 0; i < count && i < m_behaviours.size(); ++i) {
-        Component* c = m_behaviours[i];
+    for (size_t i = 0; i < count && i < m_frameBehaviours.size(); ++i) {
+        Component* c = m_frameBehaviours[i];
         if (c && c->m_started && c->IsActiveAndEnabled()) c->LateUpdate();
     }
-    for (size_t i = 0; i < m_behaviours.size(); ++i) {
-        Component* c = m_behaviours[i];
+    for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
+        Component* c = m_sequenceOwners[i];
         if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(true);
     }
     m_stepping = false;

@@ -48,6 +48,7 @@ private:
     friend class Node;
     friend class Component;
     void Register(Component* c);
+    void RegisterSequenceOwner(Component* c) { m_sequenceOwners.push_back(c); }
     void OnComponentActivated(Component* c);
     void OnComponentDeactivated(Component* c);
     void MarkDestroyed(Node* node);
@@ -58,7 +59,10 @@ private:
 
     const FrameTime* m_time;
     std::vector<std::unique_ptr<Node>> m_roots;
-    std::vector<Component*> m_behaviours;  // creation order; null = removed
+    std::vector<Component*> m_behaviours;       // every component, creation order; null = removed
+    std::vector<Component*> m_frameBehaviours;  // those that take Update/LateUpdate
+    std::vector<Component*> m_pendingStart;     // not started yet
+    std::vector<Component*> m_sequenceOwners;   // those that ever ran a sequence
     bool m_pendingDestroy = false;
     bool m_stepping = false;
     // Lifecycle callbacks running outside the frame loop: a Destroy they make

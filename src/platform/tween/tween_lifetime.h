@@ -13,7 +13,7 @@ class Node;
 
 class TweenLifetime final : public Component {
 public:
-    TweenLifetime() = default;
+    TweenLifetime() { SetFrameCalls(false); }
     std::weak_ptr<void> Token() const { return m_token; }
 
 private:
