@@ -1,4 +1,5 @@
-// Workers of the laying phases.
+// The manager of the laying-phase workers. It holds no state: the island
+// creates, drives and recycles its workers; start-up only calls Init().
 #pragma once
 
 #include "core/framework/singleton.h"
@@ -7,7 +8,10 @@ namespace game {
 
 class WorkerMgr : public Singleton<WorkerMgr> {
 public:
-    void Init() {}
+    void Init() { InitMsg(); }
+    void InitMsg() {}
+    void Clear() { ClearMsg(); }
+    void ClearMsg() {}
 };
 
 }  // namespace game

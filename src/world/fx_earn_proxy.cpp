@@ -1,5 +1,7 @@
 #include "world/fx_earn_proxy.h"
 
+#include <fmt/format.h>
+
 #include "core/i18n/text_format.h"
 #include "core/pool/object_pool.h"
 #include "core/util/tool_mgr.h"
@@ -37,7 +39,7 @@ void FxEarnProxy::Create() {
 void FxEarnProxy::SetData(double gain) {
     Create();
     if (animEarn) animEarn->Rebind();
-    std::string text = "+" + ToolMgr::ACNum(gain, false, 3);
+    std::string text = fmt::format("+{}", ToolMgr::ACNum(gain, false, 3));
     const float mul = BoostMgr::Instance().GetTotalMul();
     if (mul > 1.f) text += FormatText(" x{0}", {mul});
     if (txtEarn) txtEarn->SetText(text);

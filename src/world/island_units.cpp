@@ -3,6 +3,8 @@
 #include "core/pool/object_pool.h"
 #include "platform/log.h"
 #include "platform/scene/node.h"
+#include "units/build_worker.h"
+#include "units/grass_worker.h"
 #include "units/sand_truck.h"
 #include "units/truck_unlock_ui.h"
 
@@ -21,6 +23,11 @@ const UnitKindInfo kKinds[] = {
 Truck* TruckOf(UnitKind kind, platform::Node* member) {
     return member && IslandUnits::Info(kind).isTruck ? member->GetComponent<Truck>() : nullptr;
 }
+
+// The worker component of a worker member; null for trucks and for nodes without one.
+Worker* WorkerOf(UnitKind kind, platform::Node* member) {
+    return member && !IslandUnits::Info(kind).isTruck ? member->GetComponent<Worker>() : nullptr;
+}
 }  // namespace
 
 const UnitKindInfo& IslandUnits::Info(UnitKind kind) { return kKinds[static_cast<int>(kind)]; }
@@ -32,38 +39,50 @@ platform::Node* IslandUnits::Create(UnitKind kind, platform::Node* parent) {
         platform::Log::Error(std::string("Island: no ") + info.poolFolder + "/" + info.templateName +
                              " from the pool; the member is skipped");
     if (member && kind == UnitKind::SandTruck) member->GetOrAddComponent<SandTruck>();
+    if (member && kind == UnitKind::GrassWorker) member->GetOrAddComponent<GrassWorker>();
+    if (member && kind == UnitKind::BuildWorker) member->GetOrAddComponent<BuildWorker>();
     return member;
 }
 
 void IslandUnits::SetIsland(UnitKind kind, platform::Node* member, Island* island) {
     if (Truck* t = TruckOf(kind, member)) t->SetIsland(island);
+    else if (Worker* w = WorkerOf(kind, member)) w->SetIsland(island);
 }
 void IslandUnits::Start(UnitKind kind, platform::Node* member) {
     if (Truck* t = TruckOf(kind, member)) t->StartWork();
+    else if (Worker* w = WorkerOf(kind, member)) w->ChangeState(WorkerState::ToLoad);
 }
 void IslandUnits::ChangeGravity(UnitKind kind, platform::Node* member, bool on) {
     if (Truck* t = TruckOf(kind, member)) t->ChangeGravity(on);
+    else if (Worker* w = WorkerOf(kind, member)) w->ChangeGravity(on);
 }
 void IslandUnits::RefreshData(UnitKind kind, platform::Node* member) {
     if (Truck* t = TruckOf(kind, member)) t->RefreshData();
+    else if (Worker* w = WorkerOf(kind, member)) w->RefreshData();
 }
 void IslandUnits::RefreshSpeed(UnitKind kind, platform::Node* member) {
     if (Truck* t = TruckOf(kind, member)) t->RefreshSpeed();
+    else if (Worker* w = WorkerOf(kind, member)) w->RefreshSpeed();
 }
 void IslandUnits::ShowUpgradeEffect(UnitKind kind, platform::Node* member) {
     if (Truck* t = TruckOf(kind, member)) t->ShowUpgradeEffect();
+    else if (Worker* w = WorkerOf(kind, member)) w->ShowUpgradeEffect();
 }
 void IslandUnits::ShowUpgradeIncomeEffect(UnitKind kind, platform::Node* member) {
     if (Truck* t = TruckOf(kind, member)) t->ShowUpgradeIncomeEffect();
+    else if (Worker* w = WorkerOf(kind, member)) w->ShowUpgradeIncomeEffect();
 }
 void IslandUnits::ShowUnlockEffect(UnitKind kind, platform::Node* member) {
     if (Truck* t = TruckOf(kind, member)) t->ShowUnlockEffect();
+    else if (Worker* w = WorkerOf(kind, member)) w->ShowUnlockEffect();
 }
 
 void IslandUnits::Recycle(UnitKind kind, platform::Node* member) {
-    // A truck's own Recycle stops its work and gives the node back itself.
+    // A truck's or worker's own Recycle stops its work and gives the node back itself.
     if (Truck* t = TruckOf(kind, member))
         t->Recycle();
+    else if (Worker* w = WorkerOf(kind, member))
+        w->Recycle();
     else if (member)
         ObjectPool::Instance().Recycle(member, true);
 }
