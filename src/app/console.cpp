@@ -16,6 +16,7 @@ namespace app {
 void RegisterEconomyCommands(Console& console);
 void RegisterUtilCommands(Console& console);
 void RegisterUiCommands(Console& console);
+void RegisterWorldCommands(Console& console);
 nlohmann::json IslandsJson();
 nlohmann::json UpgradesJson();
 
@@ -77,6 +78,11 @@ Console::Console(GameHost& host) : m_host(host) {
     RegisterEconomyCommands(*this);
     RegisterUtilCommands(*this);
     RegisterUiCommands(*this);
+    RegisterWorldCommands(*this);
+}
+
+void Console::AddStateField(const std::string& field, std::function<nlohmann::json()> value) {
+    m_stateFields.emplace_back(field, std::move(value));
 }
 
 void Console::Register(const std::string& name, const std::string& usage, Handler handler) {
@@ -99,6 +105,7 @@ nlohmann::json Console::StateJson() const {
     j["upgrades"] = UpgradesJson();
     j["frame"] = m_host.Engine().Time().frameCount;
     j["time"] = m_host.Engine().Time().time;
+    for (const auto& [field, value] : m_stateFields) j[field] = value();
     return j;
 }
 

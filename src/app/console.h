@@ -28,8 +28,10 @@ public:
     // Reads commands until "quit" or the end of input (which quits too).
     int Run(std::istream& in, std::ostream& out);
 
-    // The `state` object; subsystems may add fields.
+    // The `state` object. Subsystems add their own fields with AddStateField, so
+    // that each keeps its report next to its commands.
     nlohmann::json StateJson() const;
+    void AddStateField(const std::string& field, std::function<nlohmann::json()> value);
     GameHost& Host() { return m_host; }
 
 private:
@@ -41,6 +43,7 @@ private:
 
     GameHost& m_host;
     std::map<std::string, Command> m_commands;
+    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> m_stateFields;
     bool m_quit = false;
 };
 

@@ -37,6 +37,7 @@ public:
 
     int CurPlantID() const { return m_curPlantID; }
     void SetCurPlantID(int value);
+    bool AllBought() const { return m_curPlantID >= static_cast<int>(plantViews.size()); }
 
     Island* island = nullptr;
     std::unique_ptr<PlantUnlockUI> plantUnlockUI;
@@ -45,7 +46,6 @@ public:
 
 private:
     void Create();
-    bool AllBought() const { return m_curPlantID >= static_cast<int>(plantViews.size()); }
 
     bool m_created = false;
     int m_curPlantID = 0;

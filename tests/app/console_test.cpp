@@ -140,3 +140,35 @@ TEST_F(ConsoleProcessTest, StartUpOpensTheRealWindowsAndInputCommandsRunTheirFra
 }
 
 }  // namespace
+
+TEST_F(ConsoleProcessTest, PhaseShortcutsAndPlantPurchaseShowInTheIslandState) {
+    RunResult r = Run(Console(),
+                      "frames 30\n"
+                      "plant buy\n"
+                      "phase complete Sand\nphase complete Grass\nphase complete SetGrass\n"
+                      "plant buy\ngive gold 20000000000\nplant buy\n"
+                      "phase clear SetGrass\n"
+                      "phase finish Sand\nphase complete Roof\n"
+                      "quit\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 12u);
+    EXPECT_FALSE(nlohmann::json::parse(r.lines[1])["bought"]) << "no plant before the grass is laid";
+
+    const auto sand = nlohmann::json::parse(r.lines[2])["island"]["sandPoints"];
+    EXPECT_EQ(sand["complete"], sand["total"]);
+    EXPECT_GT(sand["total"].get<int>(), 100);
+    const auto laid = nlohmann::json::parse(r.lines[4])["island"];
+    EXPECT_EQ(laid["grassPoints"]["complete"], laid["grassPoints"]["total"]);
+
+    EXPECT_FALSE(nlohmann::json::parse(r.lines[5])["bought"]) << "no cash yet";
+    const auto bought = nlohmann::json::parse(r.lines[7]);
+    EXPECT_TRUE(bought["bought"]);
+    EXPECT_EQ(bought["plants"], 1);
+    EXPECT_DOUBLE_EQ(bought["gold"].get<double>(), 20000000000.0 - 15000000000.0);
+
+    const auto cleared = nlohmann::json::parse(r.lines[8])["island"];
+    EXPECT_EQ(cleared["grassPoints"]["complete"], 0);
+    EXPECT_EQ(cleared["plants"]["bought"], 1) << "clearing the grass keeps the plants bought";
+    EXPECT_EQ(r.lines[9].rfind("error:", 0), 0u);
+    EXPECT_EQ(r.lines[10].rfind("error:", 0), 0u);
+}
