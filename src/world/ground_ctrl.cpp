@@ -9,7 +9,25 @@ namespace game {
 
 namespace {
 constexpr float kMinimumHeight = 10.f;
+
+// One graph serves every world: they all sit in the same place, and the
+// island rescans it when its world changes. Covers x -347..397, z -269..659
+// (the park, the road, the sand bay and the far plants) in 4-unit cells.
+platform::GridGraphSettings WorldGraph() {
+    platform::GridGraphSettings s;
+    s.name = "Ground";
+    s.center = glm::vec3(25.f, 2.f, 195.f);
+    s.width = 186;
+    s.depth = 232;
+    s.cellSize = 4.f;
+    return s;
+}
 }  // namespace
+
+void GroundCtrl::Init() {
+    platform::NavigationSystem& nav = platform::Engine::Current().Navigation();
+    if (nav.Graphs().empty()) nav.AddGraph(WorldGraph());
+}
 
 void GroundCtrl::RefreshIsland() {
     if (coScan.IsRunning()) {

@@ -16,7 +16,8 @@ namespace game {
 
 class GroundCtrl : public SceneSingleton<GroundCtrl> {
 public:
-    void Init() {}
+    // Adds the ground graph when the scene has none yet; scans come later.
+    void Init();
     void RefreshIsland();
     void RefreshPointArea(const glm::vec3& point);
     platform::Sequence ScanGraphs();
