@@ -15,6 +15,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/node.h"
 #include "platform/template/template_library.h"
+#include "world/ground_ctrl.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ struct IslandWorld {
         Engine::SetCurrent(engine.get());
         app::RegisterGameComponents();
         world = TemplateLibrary::Global().Instantiate("Island/World_01", engine->GetScene());
-        GridGraphSettings grid;
-        grid.center = glm::vec3(25.f, 2.f, 195.f);
-        grid.width = 186;  // x -347 .. 397
-        grid.depth = 232;  // z -269 .. 659
-        grid.cellSize = 4.f;
-        grid.walkableMask = LayerMask::FromLayer(Layers::kDefault);
-        grid.obstacleMask = LayerMask::FromLayer(Layers::kObstacle);
-        engine->Navigation().AddGraph(grid);
+        engine->Navigation().AddGraph(game::GroundCtrl::WorldGraph());
         engine->Physics().SyncTransforms();
         engine->Navigation().Scan();
     }

@@ -9,11 +9,11 @@ namespace game {
 
 namespace {
 constexpr float kMinimumHeight = 10.f;
+}  // namespace
 
-// One graph serves every world: they all sit in the same place, and the
-// island rescans it when its world changes. Covers x -347..397, z -269..659
+// The island rescans it when its world changes. Covers x -347..397, z -269..659
 // (the park, the road, the sand bay and the far plants) in 4-unit cells.
-platform::GridGraphSettings WorldGraph() {
+platform::GridGraphSettings GroundCtrl::WorldGraph() {
     platform::GridGraphSettings s;
     s.name = "Ground";
     s.center = glm::vec3(25.f, 2.f, 195.f);
@@ -22,7 +22,6 @@ platform::GridGraphSettings WorldGraph() {
     s.cellSize = 4.f;
     return s;
 }
-}  // namespace
 
 void GroundCtrl::Init() {
     platform::NavigationSystem& nav = platform::Engine::Current().Navigation();

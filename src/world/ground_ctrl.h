@@ -10,12 +10,15 @@
 #include <glm/glm.hpp>
 
 #include "core/framework/scene_singleton.h"
+#include "platform/nav/grid_graph.h"
 #include "platform/sequence.h"
 
 namespace game {
 
 class GroundCtrl : public SceneSingleton<GroundCtrl> {
 public:
+    // The one graph that serves every world (they all sit in the same place).
+    static platform::GridGraphSettings WorldGraph();
     // Adds the ground graph when the scene has none yet; scans come later.
     void Init();
     void RefreshIsland();

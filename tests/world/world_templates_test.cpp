@@ -33,6 +33,7 @@
 #include "units/unit_components.h"
 #include "world/building_view.h"
 #include "world/grass_island.h"
+#include "world/ground_ctrl.h"
 #include "world/island.h"
 #include "world/island_buildings.h"
 #include "world/box_proxy.h"
@@ -539,12 +540,7 @@ TEST_P(ShippedWorldTest, EveryTargetCanBeReachedWhenItsTurnComes) {
     platform::PhysicsWorld& physics = engine->Physics();
     platform::NavigationSystem& nav = engine->Navigation();
     physics.SyncTransforms();
-    platform::GridGraphSettings grid;
-    grid.center = glm::vec3(25.f, 2.f, 195.f);
-    grid.width = 186;  // x -347 .. 397
-    grid.depth = 232;  // z -269 .. 659
-    grid.cellSize = 4.f;
-    nav.AddGraph(grid);
+    nav.AddGraph(game::GroundCtrl::WorldGraph());
     nav.Scan();
 
     // How far short of `to` the best path from `from` ends.
