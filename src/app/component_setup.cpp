@@ -6,6 +6,7 @@
 #include "platform/ui/ui_components.h"
 #include "ui/framework/framework_components.h"
 #include "units/unit_components.h"
+#include "units/worker_components.h"
 #include "world/world_components.h"
 #include "platform/template/component_registry.h"
 
@@ -24,6 +25,7 @@ void RegisterGameComponents() {
     game::LangProxy::Register(registry);
     game::RegisterWorldComponents(registry);
     game::RegisterUnitComponents(registry);
+    game::RegisterWorkerComponents(registry);
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@ void RegisterEconomyCommands(Console& console);
 void RegisterUtilCommands(Console& console);
 void RegisterUiCommands(Console& console);
 void RegisterWorldCommands(Console& console);
+void RegisterBuildCommands(Console& console);
 nlohmann::json IslandsJson();
 nlohmann::json UpgradesJson();
 
@@ -79,6 +80,7 @@ Console::Console(GameHost& host) : m_host(host) {
     RegisterUtilCommands(*this);
     RegisterUiCommands(*this);
     RegisterWorldCommands(*this);
+    RegisterBuildCommands(*this);
 }
 
 void Console::AddStateField(const std::string& field, std::function<nlohmann::json()> value) {

@@ -1,6 +1,7 @@
 #include "units/unit_components.h"
 
 #include "platform/template/component_registry.h"
+#include "units/brick_truck.h"
 #include "units/sand_truck.h"
 #include "units/truck_rotation_proxy.h"
 #include "units/truck_unlock_ui.h"
@@ -9,6 +10,7 @@ namespace game {
 
 void RegisterUnitComponents(platform::ComponentRegistry& registry) {
     registry.Register<SandTruck>("SandTruck");
+    registry.Register<BrickTruck>("BrickTruck");
     registry.Register<TruckRotationProxy>("TruckRotationProxy")
         .Field("needleDistance", &TruckRotationProxy::needleDistance)
         .Field("needleHeightOffset", &TruckRotationProxy::needleHeightOffset);

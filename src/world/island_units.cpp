@@ -3,6 +3,7 @@
 #include "core/pool/object_pool.h"
 #include "platform/log.h"
 #include "platform/scene/node.h"
+#include "units/brick_truck.h"
 #include "units/build_worker.h"
 #include "units/grass_worker.h"
 #include "units/sand_truck.h"
@@ -39,6 +40,7 @@ platform::Node* IslandUnits::Create(UnitKind kind, platform::Node* parent) {
         platform::Log::Error(std::string("Island: no ") + info.poolFolder + "/" + info.templateName +
                              " from the pool; the member is skipped");
     if (member && kind == UnitKind::SandTruck) member->GetOrAddComponent<SandTruck>();
+    if (member && kind == UnitKind::BrickTruck) member->GetOrAddComponent<BrickTruck>();
     if (member && kind == UnitKind::GrassWorker) member->GetOrAddComponent<GrassWorker>();
     if (member && kind == UnitKind::BuildWorker) member->GetOrAddComponent<BuildWorker>();
     return member;

@@ -1,0 +1,59 @@
+// The brick truck of an island's fourth phase. It loops: drive along the brick
+// lane of the road (the far side from the grass trucks) onto the island, drop
+// its bricks one every 0.1 s into the brick box that still has room (boxes
+// are taken from the back of the list), move on to the next box when one
+// fills up, get paid once when empty, drive off the road and come back full.
+// Once the Brick phase is complete it is recycled at the end of its leave drive.
+#pragma once
+
+#include <vector>
+
+#include "platform/sequence.h"
+#include "units/truck.h"
+
+namespace game {
+
+class BoxProxy;
+
+class BrickTruck : public Truck {
+public:
+    static constexpr TruckUpgrades kUpgrades{UpgradePhase::Brick, UpgradeType::BrickTruckSpeed,
+                                             UpgradeType::BrickTruckIncome, UpgradeType::BrickTruckNumber};
+    // The road east of the island, where a full truck first drives straight along its lane.
+    static constexpr float kRoadX = 150.f;
+    static constexpr float kLaneY = 2.f;
+    static constexpr float kTurnTime = 0.5f;
+    static constexpr float kDropWait = 0.1f;
+
+    void Awake() override;
+    void Update() override;
+
+    TruckType Type() const override { return TruckType::Brick; }
+    void SetIsland(Island* value) override;
+    void UnloadItem() override;
+    void ResetItem() override;
+    void ChangeState(TruckState newState) override;
+    void UpdateState() override;
+    void RefreshData() override;
+    using Truck::RefreshSpeed;
+    bool RefreshSpeed(const SpeedInputs& inputs) override;
+    std::string DescribeTarget() const override;
+
+    void StartWork() override;
+    void Recycle() override;
+    void SetTarget(BoxProxy* box);
+    bool IsFull() const { return number == static_cast<int>(brickList.size()); }
+
+    BoxProxy* target = nullptr;
+    std::vector<platform::Node*> brickList;
+    int number = 0;
+    platform::SequenceHandle coUnload;
+
+private:
+    platform::Sequence UnloadSequence();
+    void HeadForTarget();
+    void DriveOffRoad();
+    float Lane() const;
+};
+
+}  // namespace game
