@@ -2,6 +2,7 @@
 
 #include "platform/template/component_registry.h"
 #include "units/brick_truck.h"
+#include "units/helicopter_parts.h"
 #include "units/sand_truck.h"
 #include "units/truck_rotation_proxy.h"
 #include "units/truck_unlock_ui.h"
@@ -9,6 +10,8 @@
 namespace game {
 
 void RegisterUnitComponents(platform::ComponentRegistry& registry) {
+    registry.Register<HelicopterArea>("HelicopterArea");
+    registry.Register<HelicopterView>("HelicopterView");
     registry.Register<SandTruck>("SandTruck");
     registry.Register<BrickTruck>("BrickTruck");
     registry.Register<TruckRotationProxy>("TruckRotationProxy")
