@@ -5,6 +5,7 @@
 #include "platform/nav/component_registration.h"
 #include "platform/ui/ui_components.h"
 #include "ui/framework/framework_components.h"
+#include "ui/screens/screen_components.h"
 #include "units/unit_components.h"
 #include "units/worker_components.h"
 #include "world/world_components.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents() {
     game::RegisterWorldComponents(registry);
     game::RegisterUnitComponents(registry);
     game::RegisterWorkerComponents(registry);
+    game::RegisterScreenComponents(registry);
 }
 
 }  // namespace app

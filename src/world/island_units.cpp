@@ -5,6 +5,7 @@
 #include "platform/scene/node.h"
 #include "units/brick_truck.h"
 #include "units/build_worker.h"
+#include "units/camera_ctrl.h"
 #include "units/grass_worker.h"
 #include "units/sand_truck.h"
 #include "units/truck_unlock_ui.h"
@@ -105,8 +106,10 @@ void IslandUnits::HelicopterOnAircraftOpen(platform::Node*, bool) {}
 void IslandUnits::HelicopterCheckState(platform::Node*) {}
 void IslandUnits::HelicopterRefreshSpeed(platform::Node*) {}
 
-void IslandUnits::CameraSetArea(platform::Node*, platform::Node*) {}
-void IslandUnits::CameraLookAt(const glm::vec3&) {}
-void IslandUnits::CameraFollow(platform::Node*) {}
+void IslandUnits::CameraSetArea(platform::Node* areaMin, platform::Node* areaMax) {
+    CameraCtrl::Instance().SetArea(areaMin, areaMax);
+}
+void IslandUnits::CameraLookAt(const glm::vec3& position) { CameraCtrl::Instance().SetCameraLookPos(position, nullptr); }
+void IslandUnits::CameraFollow(platform::Node* member) { CameraCtrl::Instance().targetTr = member; }
 
 }  // namespace game

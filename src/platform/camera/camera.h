@@ -11,15 +11,10 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/math/ray.h"
 #include "platform/scene/component.h"
 
 namespace platform {
-
-struct Ray {
-    glm::vec3 origin{0.f};
-    glm::vec3 direction{0.f, 0.f, 1.f};  // unit length
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 class Camera : public Component {
 public:

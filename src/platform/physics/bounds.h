@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
+
+#include "platform/math/ray.h"
 #include <limits>
 
 namespace platform {
@@ -50,11 +52,6 @@ struct Bounds {
         const glm::vec3 e = b.extents + extents;
         return d.x <= e.x && d.y <= e.y && d.z <= e.z;
     }
-};
-
-struct Ray {
-    glm::vec3 origin{0.f};
-    glm::vec3 direction{0.f, 0.f, 1.f};  // unit length
 };
 
 // Slab test of a ray against an axis-aligned box; on a hit [tEnter, tExit] is the

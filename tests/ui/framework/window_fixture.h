@@ -19,6 +19,7 @@
 #include "platform/input/input_system.h"
 #include "platform/scene/node.h"
 #include "platform/template/component_registry.h"
+#include "ui/screens/screen_components.h"
 #include "platform/template/template_library.h"
 #include "support/engine_fixture.h"
 #include "ui/framework/base_window.h"
@@ -69,6 +70,8 @@ protected:
             return platform::AssetRoot::ReadText("templates/" + name, ".json");
         });
         WindowMgr::Instance();  // registers the framework's components
+        // The shipped window templates name the screens' own classes.
+        RegisterScreenComponents(platform::ComponentRegistry::Global());
         platform::ComponentRegistry::Global().Register<ProbeWindow>("ProbeWindow");
         input = std::make_unique<platform::InputSystem>(&scene());
         input->SetBackend(&feeder);
