@@ -21,8 +21,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/screens/main_window.h"
-#include "ui/screens/next_world_steps.h"
 #include "units/tutorial_mgr.h"
+#include "world/next_world_flow.h"
 
 namespace game {
 namespace {
@@ -374,7 +374,7 @@ void BottomPanelProxy::HideNextAndFinish() {
     if (goFinish) goFinish->SetActive(false);
 }
 
-void BottomPanelProxy::OnBtnNextWorldClick() { RunNextWorldSteps(); }
+void BottomPanelProxy::OnBtnNextWorldClick() { NextWorldFlow::Run(); }
 
 void BottomPanelProxy::OnRefreshChoosePhase(const MsgArgs& args) {
     phase = args.Get<UpgradePhase>(0);

@@ -20,6 +20,7 @@
 #include "world/island.h"
 #include "world/island_plants.h"
 #include "world/island_view_mgr.h"
+#include "world/next_world_flow.h"
 #include "world/plant_income_proxy.h"
 
 namespace game {
@@ -70,6 +71,17 @@ void MainWindow::InitCtrl() {
     const glm::vec2 screen = platform::Screen::Size();
     centerRect = glm::vec4(0.f, 0.f, 750.f, screen.y / screen.x * kRefHeightRatio);
     if (goUnlockTip) goUnlockTip->SetActive(false);
+    // The move to the next island hides the banners first and resets the screen after the world swap.
+    std::weak_ptr<int> alive = AliveToken();
+    NextWorldFlow::SetMainWindowSteps(
+        [this, alive] {
+            if (alive.expired()) return;
+            if (bottomPanelProxy) bottomPanelProxy->HideNextAndFinish();
+            HideFlyReward();
+        },
+        [this, alive] {
+            if (!alive.expired()) NextWorld();
+        });
 }
 
 void MainWindow::OnPreOpen() {
