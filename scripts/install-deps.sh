@@ -10,6 +10,9 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libglm-dev
+  libfreetype-dev libharfbuzz-dev
+  fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  librsvg2-bin
   clang-14 libclang-rt-14-dev
   python3
 )

@@ -20,6 +20,8 @@ TextSettings Text::SettingsAt(int fontSize) const {
     s.truncate = m_vertical == VerticalWrapMode::Truncate;
     s.richText = m_richText;
     s.font = m_font;
+    s.alignment = m_alignment;
+    s.color = GetColor();
     return s;
 }
 
@@ -32,6 +34,38 @@ TextLayout Text::Layout() const {
         if (layout.AllVisible()) break;
     }
     return layout;
+}
+
+text::LaidOutText Text::LayoutGlyphs(float pixelScale) const {
+    const TextMeasurer& measurer = TextMeasurer::Active();
+    int size = m_fontSize;
+    if (m_bestFit) {
+        size = m_minSize;
+        for (int s = m_maxSize; s >= m_minSize; --s) {
+            if (measurer.Layout(m_text, SettingsAt(s)).AllVisible()) {
+                size = s;
+                break;
+            }
+        }
+    }
+    TextSettings settings = SettingsAt(size);
+    settings.pixelScale = pixelScale;
+    return measurer.LayoutGlyphs(m_text, settings);
+}
+
+void ExBestFitText::RebuildGeometry(float pixelScale, glm::vec2 rectOriginPx) {
+    if (!TextMeasurer::Active().HasFont(Font())) return;
+    const text::LaidOutText layout = LayoutGlyphs(pixelScale);
+    m_geometry = layout.quads;
+    if (!m_geometry.empty() && pixelScale > 0.f) {
+        const glm::vec2 first = rectOriginPx + m_geometry.front().min * pixelScale;
+        const glm::vec2 shift = (glm::round(first) - first) / pixelScale;
+        for (text::GlyphQuad& q : m_geometry) {
+            q.min += shift;
+            q.max += shift;
+        }
+    }
+    m_visibleLines = layout.lineCount;
 }
 
 glm::vec2 Text::PreferredSize() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/graphic.h"
 #include "platform/ui/text_measurer.h"
@@ -49,10 +50,15 @@ public:
     int VisibleLines() const { return Layout().lineCount; }
     // Size of the text at the label's own font size, unwrapped and untruncated.
     glm::vec2 PreferredSize() const;
+    // The drawn layout: glyph quads relative to the rect's bottom-left corner,
+    // at the resolved size, bitmaps for `pixelScale` screen pixels per unit.
+    text::LaidOutText LayoutGlyphs(float pixelScale = 1.f) const;
+
+protected:
+    TextSettings SettingsAt(int fontSize) const;
 
 private:
     friend struct UiComponentRegistration;
-    TextSettings SettingsAt(int fontSize) const;
 
     std::string m_text;
     std::string m_font;
@@ -65,6 +71,23 @@ private:
     bool m_bestFit = false;
     int m_minSize = 10;
     int m_maxSize = 40;
+};
+
+// The label the templates put where translated texts of varying length must
+// fit. RebuildGeometry (the renderer calls it whenever the label's geometry is
+// rebuilt) lays the text out, best fit resolved, keeps the glyph quads shifted
+// so the first vertex lies on a whole screen pixel, and remembers the line count.
+class ExBestFitText : public Text {
+public:
+    // `rectOriginPx`: the screen pixel position of the rect's bottom-left corner.
+    void RebuildGeometry(float pixelScale = 1.f, glm::vec2 rectOriginPx = glm::vec2(0.f));
+    const std::vector<text::GlyphQuad>& Geometry() const { return m_geometry; }
+    // Lines of the last rebuilt layout.
+    int VisibleLines() const { return m_visibleLines; }
+
+private:
+    std::vector<text::GlyphQuad> m_geometry;
+    int m_visibleLines = 0;
 };
 
 }  // namespace platform

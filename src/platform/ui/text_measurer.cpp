@@ -10,6 +10,11 @@ namespace {
 
 const TextMeasurer* g_active = nullptr;
 
+std::string& CurrentLanguage() {
+    static std::string code;
+    return code;
+}
+
 bool IsTagName(std::string_view name) {
     return name == "b" || name == "i" || name == "color" || name == "size" || name == "material";
 }
@@ -77,6 +82,21 @@ const TextMeasurer& TextMeasurer::Active() {
 }
 
 void TextMeasurer::SetActive(const TextMeasurer* measurer) { g_active = measurer; }
+
+void TextMeasurer::SetLanguage(std::string code) { CurrentLanguage() = std::move(code); }
+const std::string& TextMeasurer::Language() { return CurrentLanguage(); }
+
+text::LaidOutText TextMeasurer::LayoutGlyphs(std::string_view text, const TextSettings& settings) const {
+    const TextLayout layout = Layout(text, settings);
+    text::LaidOutText out;
+    out.size = layout.size;
+    out.lineCount = layout.lineCount;
+    out.characterCount = layout.characterCount;
+    out.visibleCharacterCount = layout.visibleCharacterCount;
+    out.fontSize = static_cast<float>(layout.fontSize);
+    out.lineHeight = static_cast<float>(layout.fontSize) * settings.lineSpacing;
+    return out;
+}
 
 TextLayout FixedAdvanceMeasurer::Layout(std::string_view text, const TextSettings& settings) const {
     const std::string plain = settings.richText ? StripRichText(text) : std::string(text);

@@ -132,26 +132,30 @@ void UiComponentRegistration::Register(ComponentRegistry& registry) {
                          [](const Image& i) { return i.FillAmount(); })
         .Field("preserveAspect", &Image::m_preserveAspect);
 
-    auto text = registry.Register<Text>("Text");
-    GraphicFields(text);
-    text.Field("text", &Text::m_text)
-        .Field("font", &Text::m_font)
-        .Property<int>("fontSize", [](Text& t, const int& v) { t.SetFontSize(v); },
-                       [](const Text& t) { return t.FontSize(); })
-        .EnumField("alignment", &Text::m_alignment, Names<TextAnchor>(kAnchors))
-        .Field("richText", &Text::m_richText)
-        .Field("lineSpacing", &Text::m_lineSpacing)
-        .EnumField("horizontalOverflow", &Text::m_horizontal,
-                   Names<HorizontalWrapMode>({{"Wrap", HorizontalWrapMode::Wrap},
-                                              {"Overflow", HorizontalWrapMode::Overflow}}))
-        .EnumField("verticalOverflow", &Text::m_vertical,
-                   Names<VerticalWrapMode>({{"Truncate", VerticalWrapMode::Truncate},
-                                            {"Overflow", VerticalWrapMode::Overflow}}))
-        .Field("bestFit", &Text::m_bestFit)
-        .Property<int>("minSize", [](Text& t, const int& v) { t.SetBestFitSizes(v, t.BestFitMaxSize()); },
-                       [](const Text& t) { return t.BestFitMinSize(); })
-        .Property<int>("maxSize", [](Text& t, const int& v) { t.SetBestFitSizes(t.BestFitMinSize(), v); },
-                       [](const Text& t) { return t.BestFitMaxSize(); });
+    // Text and the fitting label share every field.
+    const auto textFields = []<typename T>(ComponentTypeBuilder<T> b) {
+        GraphicFields(b);
+        b.Field("text", static_cast<std::string T::*>(&Text::m_text))
+            .Field("font", static_cast<std::string T::*>(&Text::m_font))
+            .template Property<int>("fontSize", [](T& t, const int& v) { t.SetFontSize(v); },
+                                    [](const T& t) { return t.FontSize(); })
+            .EnumField("alignment", static_cast<TextAnchor T::*>(&Text::m_alignment), Names<TextAnchor>(kAnchors))
+            .Field("richText", static_cast<bool T::*>(&Text::m_richText))
+            .Field("lineSpacing", static_cast<float T::*>(&Text::m_lineSpacing))
+            .EnumField("horizontalOverflow", static_cast<HorizontalWrapMode T::*>(&Text::m_horizontal),
+                       Names<HorizontalWrapMode>({{"Wrap", HorizontalWrapMode::Wrap},
+                                                  {"Overflow", HorizontalWrapMode::Overflow}}))
+            .EnumField("verticalOverflow", static_cast<VerticalWrapMode T::*>(&Text::m_vertical),
+                       Names<VerticalWrapMode>({{"Truncate", VerticalWrapMode::Truncate},
+                                                {"Overflow", VerticalWrapMode::Overflow}}))
+            .Field("bestFit", static_cast<bool T::*>(&Text::m_bestFit))
+            .template Property<int>("minSize", [](T& t, const int& v) { t.SetBestFitSizes(v, t.BestFitMaxSize()); },
+                                    [](const T& t) { return t.BestFitMinSize(); })
+            .template Property<int>("maxSize", [](T& t, const int& v) { t.SetBestFitSizes(t.BestFitMinSize(), v); },
+                                    [](const T& t) { return t.BestFitMaxSize(); });
+    };
+    textFields(registry.Register<Text>("Text"));
+    textFields(registry.Register<ExBestFitText>("ExBestFitText"));
 
     const auto shadowFields = [](ComponentTypeBuilder<Shadow> b) {
         b.Field("effectColor", &Shadow::m_effectColor)
