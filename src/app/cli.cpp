@@ -29,8 +29,15 @@ struct CommonFlags {
     uint64_t seed = 1;
     int64_t clock = -1;
     std::string deviceLang;
+    std::string fonts;
+    bool withFonts = false;
 
-    void AddTo(CLI::App* cmd, bool withSeed) {
+    void AddTo(CLI::App* cmd, bool withSeed, bool fontsFlag = false) {
+        withFonts = fontsFlag;
+        if (fontsFlag)
+            cmd->add_option("--fonts", fonts,
+                            "Font dir searched first, or \"none\" for the headless measurer (default: the asset "
+                            "root's fonts/ dir, then the system's Noto fonts)");
         cmd->add_option("--save", save, "Save file (default: $XDG_DATA_HOME/isleworks/save.db)");
         cmd->add_option("--data", data, "Asset directory (default: next to the executable)");
         if (withSeed) {
@@ -48,6 +55,8 @@ struct CommonFlags {
         o.seed = seed;
         if (clock >= 0) o.clockUnixSeconds = clock;
         o.deviceLanguage = deviceLang;
+        o.realFonts = withFonts && fonts != "none";
+        if (o.realFonts) o.fontDir = fonts;
         return o;
     }
 };
@@ -57,6 +66,7 @@ int RunPlay(const CommonFlags& flags, double seconds) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     GameHost host(flags.Options());
+    if (flags.Options().realFonts) host.PrewarmTexts();
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     auto next = start;
@@ -105,12 +115,12 @@ int RunCli(int argc, char** argv) {
     CommonFlags playFlags;
     double playSeconds = 0;
     auto* play = cli.add_subcommand("play", "Play the game");
-    playFlags.AddTo(play, true);
+    playFlags.AddTo(play, true, true);
     play->add_option("--seconds", playSeconds, "Quit after this many real seconds (0: run until Ctrl+C)");
 
     CommonFlags consoleFlags;
     auto* console = cli.add_subcommand("console", "The headless game driven by text commands on stdin");
-    consoleFlags.AddTo(console, true);
+    consoleFlags.AddTo(console, true, true);
 
     SimOptions simOptions;
     auto* sim = cli.add_subcommand("sim", "Fast-forward the game headless, played by the autoplayer");

@@ -9,6 +9,8 @@
 #include "core/i18n/system_language.h"
 #include "core/time/time_mgr.h"
 #include "core/util/tool_mgr.h"
+#include "app/game_host.h"
+#include "platform/text/text_engine.h"
 
 namespace app {
 
@@ -35,6 +37,36 @@ void RegisterUtilCommands(Console& console) {
                              args.empty() ? LangText::GetValue(key) : LangText::GetValueParam(key, args);
                          return nlohmann::json{{"key", key}, {"text", text}}.dump();
                      });
+    console.Register(
+        "measure", "measure TEXT SIZE [LANG] [WIDTH]: lay a text out with the fonts; size, lines and glyphs",
+        [&console](const Console::Args& a) {
+            const std::string& text = ArgString(a, 1, "a text");
+            const double size = ArgDouble(a, 2, "a font size");
+            if (size <= 0 || size > 1000) throw ConsoleError{"font size must be in (0, 1000]"};
+            std::string lang(LanguageMgr::ColumnOf(LanguageMgr::Instance().CurLang()));
+            if (a.size() > 3) lang = a[3];
+            if (lang == "Key" || lang == "EN") lang.clear();
+            const double width = a.size() > 4 ? ArgDouble(a, 4, "a box width") : 0.0;
+            platform::text::TextEngine& engine = console.Host().Text();
+            if (!engine.HasFonts()) throw ConsoleError{"no fonts found (see docs/text.md)"};
+            platform::text::LayoutRequest r;
+            std::string plain = text;
+            for (size_t p; (p = plain.find("\\n")) != std::string::npos;) plain.replace(p, 2, "\n");
+            r.text = plain;
+            r.fontSize = static_cast<float>(size);
+            r.language = lang;
+            r.extents = {static_cast<float>(width), 0.f};
+            const platform::text::LaidOutText out = engine.Layout(r);
+            return nlohmann::json{{"text", text},
+                                  {"lang", lang.empty() ? std::string("EN") : lang},
+                                  {"size", {out.size.x, out.size.y}},
+                                  {"lines", out.lineCount},
+                                  {"glyphs", out.glyphCount},
+                                  {"quads", out.quads.size()},
+                                  {"missing", out.missingGlyphCount},
+                                  {"characters", out.characterCount}}
+                .dump();
+        });
     console.Register("acnum", "acnum VALUE: the display form of an amount", [](const Console::Args& a) {
         return nlohmann::json{{"text", ToolMgr::ACNum(ArgDouble(a, 1, "an amount"))}}.dump();
     });

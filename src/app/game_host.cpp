@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/component_setup.h"
 #include "app/save_store.h"
@@ -10,6 +14,8 @@
 #include "platform/assets/asset_root.h"
 #include "platform/kv/memory_key_value_store.h"
 #include "platform/log.h"
+#include "platform/text/font_text_measurer.h"
+#include "platform/text/text_engine.h"
 
 namespace app {
 
@@ -42,6 +48,14 @@ GameHost::GameHost(const GameOptions& options) {
 
     if (!options.dataDir.empty()) platform::AssetRoot::SetOverride(options.dataDir);
     if (!options.deviceLanguage.empty()) m_engine->Settings().systemLanguage = options.deviceLanguage;
+    if (!options.fontDir.empty()) {
+        platform::text::TextEngine::SetDefaultFontDir(options.fontDir);
+        m_fontDirSet = true;
+    }
+    if (options.realFonts) {
+        m_measurer = std::make_unique<platform::text::FontTextMeasurer>(Text());
+        if (Text().HasFonts()) platform::TextMeasurer::SetActive(m_measurer.get());
+    }
     RegisterGameComponents();
 
     // The first scene: one node carrying Launch, which builds everything else.
@@ -51,10 +65,48 @@ GameHost::GameHost(const GameOptions& options) {
 
 GameHost::~GameHost() {
     game::SingletonRegistry::ResetAll();
+    if (m_measurer) platform::TextMeasurer::SetActive(nullptr);
+    platform::TextMeasurer::SetLanguage("");
+    if (m_fontDirSet) platform::text::TextEngine::SetDefaultFontDir("");
     m_engine.reset();
     platform::Engine::SetCurrent(nullptr);
     game::SingletonRegistry::ResetAll();
     platform::Log::SetFile("");
+}
+
+platform::text::TextEngine& GameHost::Text() {
+    if (!m_text) m_text = std::make_unique<platform::text::TextEngine>();
+    return *m_text;
+}
+
+void GameHost::PrewarmTexts(float pixelSize) {
+    const std::optional<std::string> table = platform::AssetRoot::ReadText("refdata/language", ".tsv");
+    if (!table) return;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> texts;
+    size_t lineNo = 0;
+    for (size_t start = 0; start < table->size();) {
+        size_t end = table->find('\n', start);
+        if (end == std::string::npos) end = table->size();
+        const std::string_view line(table->data() + start, end - start);
+        start = end + 1;
+        if (++lineNo < 2) continue;
+        size_t col = 0;
+        for (size_t from = 0; from <= line.size(); ++col) {
+            size_t tab = line.find('\t', from);
+            if (tab == std::string_view::npos) tab = line.size();
+            std::string cell(line.substr(from, tab - from));
+            from = tab + 1;
+            if (lineNo == 2) {
+                columns.push_back(cell == "Key" ? std::string() : cell);
+                texts.emplace_back();
+            } else if (col < texts.size()) {
+                for (size_t p; (p = cell.find("\\n")) != std::string::npos;) cell.replace(p, 2, "\n");
+                texts[col].push_back(std::move(cell));
+            }
+        }
+    }
+    for (size_t c = 0; c < columns.size(); ++c) Text().Prewarm(texts[c], columns[c], pixelSize);
 }
 
 void GameHost::StepFrame(float delta) { m_engine->Step(delta); }

@@ -10,6 +10,11 @@
 
 #include "platform/engine.h"
 
+namespace platform::text {
+class TextEngine;
+class FontTextMeasurer;
+}  // namespace platform::text
+
 namespace app {
 
 struct GameOptions {
@@ -20,6 +25,8 @@ struct GameOptions {
     std::string dataDir;           // empty: the asset root next to the executable
     std::string logFile;           // empty: "isleworks.log" next to the save (none with memorySave)
     std::string deviceLanguage;    // the device's language name or number; empty: English
+    bool realFonts = false;        // labels measure with the fonts (play, console); else the headless measurer
+    std::string fontDir;           // searched first for the font files (docs/text.md)
 };
 
 class GameHost {
@@ -42,7 +49,16 @@ public:
     // The application-quit path: save handlers, then a flush of the store.
     void Quit();
 
+    // The fonts (made on first use when the labels do not use them).
+    platform::text::TextEngine& Text();
+    // Rasterises every text of the language table, each column in its own
+    // language's fonts, at `pixelSize`, so the first screens need no new glyphs.
+    void PrewarmTexts(float pixelSize = 32.f);
+
 private:
+    std::unique_ptr<platform::text::TextEngine> m_text;
+    std::unique_ptr<platform::text::FontTextMeasurer> m_measurer;
+    bool m_fontDirSet = false;
     std::unique_ptr<platform::Engine> m_engine;
     std::string m_savePath;
     std::string m_analyticsFile;

@@ -172,3 +172,23 @@ TEST_F(ConsoleProcessTest, PhaseShortcutsAndPlantPurchaseShowInTheIslandState) {
     EXPECT_EQ(r.lines[9].rfind("error:", 0), 0u);
     EXPECT_EQ(r.lines[10].rfind("error:", 0), 0u);
 }
+
+TEST_F(ConsoleProcessTest, MeasureLaysTextOutWithTheFontsOfTheLanguage) {
+    RunResult r = Run(Console(), "measure \"ซ่อมรถบรรทุก\" 30 TH\nmeasure \"遠征トラックを解放\" 30 JA 100\n"
+                                 "measure \"Collect\" 30\nmeasure \"Collect\" 0\nquit\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 5u);
+    if (r.lines[0].rfind("error: no fonts", 0) == 0) GTEST_SKIP() << "fonts not installed";
+    const auto thai = nlohmann::json::parse(r.lines[0]);
+    EXPECT_EQ(thai["lines"], 1);
+    EXPECT_EQ(thai["missing"], 0);
+    EXPECT_EQ(thai["characters"], 12);
+    EXPECT_GT(thai["size"][0].get<double>(), 100.0);
+    const auto ja = nlohmann::json::parse(r.lines[1]);
+    EXPECT_EQ(ja["lines"], 3);  // nine full-width characters, three a line
+    EXPECT_EQ(ja["missing"], 0);
+    const auto en = nlohmann::json::parse(r.lines[2]);
+    EXPECT_EQ(en["lang"], "EN");
+    EXPECT_EQ(en["glyphs"], 7);
+    EXPECT_EQ(r.lines[3].rfind("error: ", 0), 0u) << r.lines[3];
+}

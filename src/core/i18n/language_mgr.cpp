@@ -1,5 +1,7 @@
 #include "core/i18n/language_mgr.h"
 
+#include "platform/ui/text_measurer.h"
+
 #include "core/bus/send.h"
 #include "core/save/local_save.h"
 #include "platform/engine.h"
@@ -88,6 +90,9 @@ void LanguageMgr::Init() {
 
 void LanguageMgr::SetCurLang(SystemLanguage lang) {
     m_curLang = lang;
+    // The labels' fonts follow the language (e.g. Japanese forms of shared characters).
+    const std::string_view column = ColumnOf(lang);
+    platform::TextMeasurer::SetLanguage(column == "Key" ? std::string() : std::string(column));
     LocalSave::SetInt(CUR_LANGUAGE_KEY, static_cast<int>(lang));
     Send::SendMsg(SendType::LangChange, MsgArgs::Empty());
 }
