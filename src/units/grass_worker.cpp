@@ -1,9 +1,9 @@
 #include "units/grass_worker.h"
 
 #include "platform/scene/node.h"
+#include "units/grass_material.h"
 #include "world/grass_island.h"
 #include "world/island.h"
-#include "world/island_view_mgr.h"
 #include "world/land_point.h"
 
 namespace game {
@@ -17,10 +17,8 @@ void GrassWorker::Init() {
 
 void GrassWorker::RefreshData() { RefreshDataFor(kUpgrades); }
 
-std::string GrassWorker::GrassMaterial(int islandID) {
-    const auto& materials = IslandViewMgr::Instance().matGrassDic;
-    auto it = materials.find((islandID - 1) % 3 + 1);
-    return it != materials.end() ? it->second : std::string();
+void GrassWorker::DressCarriedItem(platform::Node* item) {
+    if (island) DressWithGrass(item, island->IslandID);
 }
 
 BoxProxy* GrassWorker::FindBox(const glm::vec3& pos) const { return island->GetNearGrassBox(pos); }
@@ -77,8 +75,12 @@ platform::Sequence GrassWorker::UnloadSequence() {
     }
 }
 
-void GrassWorker::RecycleOnIsland() {
+void GrassWorker::Recycle() {
     grassLandPoint = nullptr;
+    Worker::Recycle();
+}
+
+void GrassWorker::RecycleOnIsland() {
     if (island)
         island->RecycleGrassWorker(GetNode());
     else

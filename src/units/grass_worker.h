@@ -20,9 +20,7 @@ public:
     void Awake() override;
     void Init() override;
     void RefreshData() override;
-
-    // The grass material of an island's world style (islands 1 to 5 use 1, 2, 3, 1, 2); empty when none is loaded.
-    static std::string GrassMaterial(int islandID);
+    void Recycle() override;
 
     LandPoint* grassLandPoint = nullptr;
 
@@ -31,6 +29,7 @@ protected:
     BoxProxy* FindBox(const glm::vec3& pos) const override;
     std::string CarriedItemName(platform::Node*) const override { return kItemName; }
     float CarriedItemScale() const override { return 1.f; }
+    void DressCarriedItem(platform::Node* item) override;
     void OnNoBoxWhileEmpty() override;
     void EnterToUnload() override;
     void UpdateToUnload() override;

@@ -35,6 +35,9 @@ constexpr const char* kModelPath = "worker_new_T";
 constexpr const char* kCarryPath =
     "worker_new_T/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/CarryPoint";
 constexpr float kLoadEndWait = 0.4f;
+// Made once: the animator is told these every frame.
+const std::string kIsRun = "IsRun";
+const std::string kIsCarry = "IsCarry";
 
 platform::TweenManager& Tweens() { return platform::Engine::Current().Tweens(); }
 
@@ -169,17 +172,17 @@ void Worker::ShowUpgradeIncomeEffect() {
 
 void Worker::Update() {
     if (!island) return;
-    if (anim && ai) anim->SetBool("IsRun", glm::length(ai->velocity()) > 0.f);
+    if (anim && ai) anim->SetBool(kIsRun, glm::length(ai->velocity()) > 0.f);
     UpdateState();
     CheckHeight();
 }
 
 void Worker::SetRun() {
-    if (anim) anim->SetBool("IsCarry", !itemList.empty());
+    if (anim) anim->SetBool(kIsCarry, !itemList.empty());
 }
 
 void Worker::SetIdle() {
-    if (anim) anim->SetBool("IsCarry", !itemList.empty());
+    if (anim) anim->SetBool(kIsCarry, !itemList.empty());
 }
 
 bool Worker::EnterState(WorkerState newState) {
@@ -282,15 +285,19 @@ platform::Sequence Worker::LoadSequence() {
         platform::Node* parent = carryPoint ? carryPoint : GetNode();
         platform::Node* item =
             boxItem ? ObjectPool::Instance().GetGO(kPoolFolder, CarriedItemName(boxItem), parent, false) : nullptr;
-        if (item) {
-            item->SetPositionAndRotation(boxItem->Position(), boxItem->Rotation());
-            item->SetLocalScale(CarriedItemScale());
-            DressCarriedItem(item);
-            const glm::vec3 stackPos(0.f, height * static_cast<float>(n), 0.f);
-            Tweens().Path(item, Arc(item->LocalPosition(), stackPos), flight, ArcOptions(platform::Space::Local));
-            itemList.push_back(item);
+        if (!item) {
+            // Nothing to carry (the pool logged why): the box keeps its item in view.
+            target->ItemBack(1);
+            boxNumberDic[target->ID] -= 1;
+            break;
         }
-        if (anim) anim->SetBool("IsCarry", true);
+        item->SetPositionAndRotation(boxItem->Position(), boxItem->Rotation());
+        item->SetLocalScale(CarriedItemScale());
+        DressCarriedItem(item);
+        const glm::vec3 stackPos(0.f, height * static_cast<float>(n), 0.f);
+        Tweens().Path(item, Arc(item->LocalPosition(), stackPos), flight, ArcOptions(platform::Space::Local));
+        itemList.push_back(item);
+        if (anim) anim->SetBool(kIsCarry, true);
         co_await platform::WaitForSeconds{wait};
     }
     co_await platform::WaitForSeconds{kLoadEndWait};
@@ -321,7 +328,7 @@ void Worker::ThrowTop(const glm::vec3& landing, float duration, bool scaleToOne)
     piece->SetParent(island ? island->GetNode() : nullptr, true);
     itemList.pop_back();
     PlaceBookkeeping();
-    if (anim) anim->SetBool("IsCarry", !itemList.empty());
+    if (anim) anim->SetBool(kIsCarry, !itemList.empty());
     if (scaleToOne) Tweens().Scale(piece, 1.f, duration);
     Tweens()
         .Path(piece, Arc(p0, landing), duration, ArcOptions(platform::Space::World))

@@ -6,6 +6,7 @@
 #include "units/brick_truck.h"
 #include "units/build_worker.h"
 #include "units/camera_ctrl.h"
+#include "units/grass_truck.h"
 #include "units/grass_worker.h"
 #include "units/sand_truck.h"
 #include "units/truck_unlock_ui.h"
@@ -41,6 +42,7 @@ platform::Node* IslandUnits::Create(UnitKind kind, platform::Node* parent) {
         platform::Log::Error(std::string("Island: no ") + info.poolFolder + "/" + info.templateName +
                              " from the pool; the member is skipped");
     if (member && kind == UnitKind::SandTruck) member->GetOrAddComponent<SandTruck>();
+    if (member && kind == UnitKind::GrassTruck) member->GetOrAddComponent<GrassTruck>();
     if (member && kind == UnitKind::BrickTruck) member->GetOrAddComponent<BrickTruck>();
     if (member && kind == UnitKind::GrassWorker) member->GetOrAddComponent<GrassWorker>();
     if (member && kind == UnitKind::BuildWorker) member->GetOrAddComponent<BuildWorker>();

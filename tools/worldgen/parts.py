@@ -387,22 +387,30 @@ def sand(w):
 
 # --- grass land -----------------------------------------------------------------------------
 
+# Sand points per side of the block one grass patch covers, and how many of its
+# points must be sand for the block to get a patch.
+PATCH_BLOCK = 4
+PATCH_MIN_POINTS = PATCH_BLOCK * PATCH_BLOCK // 2
+GRASS_PER_LENGTH = 4
+
+
 def grass_patches(w):
-    """One patch per 2 x 2 block of sand points that has at least three of them."""
+    """One patch per 4 x 4 block of sand points that has at least half of them."""
     idx = w.point_index()
     c = w.cell
+    k = PATCH_BLOCK
     blocks = {}
     for (kx, kz), (lx, lz) in idx.items():
-        bx = math.floor((lx - w.grid_x0) / (2 * c))
-        bz = math.floor((lz - w.grid_z0) / (2 * c))
+        bx = math.floor((lx - w.grid_x0) / (k * c))
+        bz = math.floor((lz - w.grid_z0) / (k * c))
         blocks.setdefault((bx, bz), []).append((lx, lz))
     patches = []
     for (bx, bz) in sorted(blocks, key=lambda b: (b[1], b[0])):
         pts = blocks[(bx, bz)]
-        if len(pts) < 3:
+        if len(pts) < PATCH_MIN_POINTS:
             continue
-        lx = w.grid_x0 + (2 * bx + 1) * c
-        lz = w.grid_z0 + (2 * bz + 1) * c
+        lx = w.grid_x0 + (k * bx + k / 2) * c
+        lz = w.grid_z0 + (k * bz + k / 2) * c
         y = max(w.height(px, pz) for px, pz in pts)
         wx, wz = w.to_world(lx, lz)
         patches.append((wx, y, wz))
@@ -411,9 +419,17 @@ def grass_patches(w):
     return patches
 
 
+def check_grass(w):
+    """The boxes must hold the grass the land needs: a box is filled once, so SetGrass
+    could never finish if its loads outnumbered the grass box slots."""
+    loads = (len(grass_patches(w)) + 1) * GRASS_PER_LENGTH
+    slots = len(w.grass_boxes) * len(GRASS_SLOTS)
+    assert loads <= slots, f"{w.name}: the grass land needs {loads} loads but the grass boxes hold {slots}"
+
+
 def grass(w):
     patches = grass_patches(w)
-    size = 2 * w.cell
+    size = PATCH_BLOCK * w.cell
     kids = []
     sx, sy, sz, slen = w.dummy_strip
     kids.append(node("Dummy1392", pos=(sx, sy + 0.25, sz), note="shore strip; always shown at full X scale",
@@ -427,8 +443,8 @@ def grass(w):
     world_h = {(round(x, 3), round(z, 3)): y for x, y, z in patches}
     finish = strips(world_cells, size, lambda x, z: world_h[(round(x, 3), round(z, 3))], C["grass"], 0.3,
                     "Lawn", collide=False, lift=0.35)
-    return node("Grass", components=[comp("GrassIsland", {"perLength": 4})],
-                note=f"{len(patches) + 1} grass points (patches and Dummy1392) x perLength 4",
+    return node("Grass", components=[comp("GrassIsland", {"perLength": GRASS_PER_LENGTH})],
+                note=f"{len(patches) + 1} grass points (patches and Dummy1392) x perLength {GRASS_PER_LENGTH}",
                 children=[
                     node("Island", children=[node("Grass", children=kids)]),
                     node("Finish", active=False, children=finish),
@@ -869,6 +885,7 @@ def camera_area(w):
 def build_world(w):
     check_sand(w)
     check_layout(w)
+    check_grass(w)
     gbox, bbox = boxes(w)
     amin, amax = camera_area(w)
     island = node(w.name, components=[comp("Island", {

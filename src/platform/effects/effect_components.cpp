@@ -2,6 +2,7 @@
 
 #include "platform/effects/animator.h"
 #include "platform/effects/audio_source.h"
+#include "platform/effects/mesh_renderer.h"
 #include "platform/effects/particle_system.h"
 #include "platform/template/component_registry.h"
 
@@ -20,6 +21,7 @@ void RegisterEffectComponents(ComponentRegistry& registry) {
         .Field("volume", &AudioSource::volume)
         .Field("mute", &AudioSource::mute)
         .Field("playOnAwake", &AudioSource::playOnAwake);
+    registry.Register<MeshRenderer>("MeshRenderer").Field("material", &MeshRenderer::material);
 }
 
 }  // namespace platform

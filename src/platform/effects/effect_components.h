@@ -1,4 +1,4 @@
-// Makes the effect components (ParticleSystem, Animator, AudioSource) and
+// Makes the effect components (ParticleSystem, Animator, AudioSource, MeshRenderer) and
 // their template fields known to a component registry. Safe to call again.
 //   platform::RegisterEffectComponents(platform::ComponentRegistry::Global());
 #pragma once
