@@ -1,4 +1,4 @@
-// Console commands for the current island: phase shortcuts, plants, trucks.
+// Console commands for the current island: phase shortcuts, plants, trucks, workers.
 #include <nlohmann/json.hpp>
 
 #include "app/console.h"
@@ -6,6 +6,7 @@
 #include "economy/currency_mgr.h"
 #include "economy/upgrade_type.h"
 #include "units/truck_report.h"
+#include "units/worker_report.h"
 #include "world/box_proxy.h"
 #include "world/grass_island.h"
 #include "world/island.h"
@@ -73,6 +74,7 @@ game::Island& CurIsland() {
 void RegisterWorldCommands(Console& console) {
     console.AddStateField("island", IslandStateJson);
     console.AddStateField("trucks", [] { return game::TruckCountsJson(); });
+    console.AddStateField("workers", [] { return game::WorkerCountsJson(); });
 
     console.Register("phase", "phase complete|clear PHASE: the island's phase shortcuts", [](const Console::Args& a) {
         const std::string& sub = ArgString(a, 1, "complete or clear");
@@ -101,6 +103,8 @@ void RegisterWorldCommands(Console& console) {
 
     console.Register("trucks", "trucks: each truck: type, state, position, target",
                      [](const Console::Args&) { return game::TrucksJson().dump(); });
+    console.Register("workers", "workers: each worker: type, state, position, target box, load",
+                     [](const Console::Args&) { return game::WorkersJson().dump(); });
 }
 
 }  // namespace app

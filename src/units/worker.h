@@ -77,6 +77,11 @@ public:
     // Stops both sequences, gives the carried items and the node back to the pool.
     virtual void Recycle();
 
+    // Grass for the SetGrass workers, Brick for the builders.
+    WorkerType Type() const {
+        return Upgrades().phase == UpgradePhase::SetGrass ? WorkerType::Grass : WorkerType::Brick;
+    }
+
     void Update() override;
     void SetIsland(Island* value);
     void CheckHeight();

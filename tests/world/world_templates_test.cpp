@@ -565,13 +565,19 @@ TEST_P(ShippedWorldTest, EveryTargetCanBeReachedWhenItsTurnComes) {
     const glm::vec3 grassLane(turnOff.x, 2.f, island->roadEnter->Position().z - rw);
     const glm::vec3 brickLane(turnOff.x, 2.f, island->roadEnter->Position().z + rw);
     const glm::vec3 workerSpot(-30.f, 2.f, -125.f);
+    // A worker stops 10 before its path's end and loads within 15 of the box, so the
+    // path has to end within 5 of it, whichever side the worker comes from.
+    const float boxReach = 15.f - 10.f;
+    const glm::vec3 workerSides[] = {workerSpot, {-250.f, 2.f, -60.f}, {250.f, 2.f, -60.f}};
     for (game::BoxProxy* box : island->grassBoxList) {
         EXPECT_LT(shortBy(grassLane, box->GetNode()->Position()), 50.f) << box->GetNode()->Name();
-        EXPECT_LE(shortBy(workerSpot, box->GetNode()->Position()), 15.f) << box->GetNode()->Name();
+        for (const glm::vec3& from : workerSides)
+            EXPECT_LE(shortBy(from, box->GetNode()->Position()), boxReach) << box->GetNode()->Name();
     }
     for (game::BoxProxy* box : island->brickBoxList) {
         EXPECT_LT(shortBy(brickLane, box->GetNode()->Position()), 50.f) << box->GetNode()->Name();
-        EXPECT_LE(shortBy(workerSpot, box->GetNode()->Position()), 15.f) << box->GetNode()->Name();
+        for (const glm::vec3& from : workerSides)
+            EXPECT_LE(shortBy(from, box->GetNode()->Position()), boxReach) << box->GetNode()->Name();
     }
     for (const auto& point : island->grassIsland->landPoints)
         EXPECT_LE(shortBy(workerSpot, point->pos), 15.f) << point->Trans->Name();

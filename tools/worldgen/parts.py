@@ -743,12 +743,14 @@ GRASS_SLOTS = [(-5.6 + 2.8 * i, 1.8 + 2.4 * layer, -2.2 + 4.4 * j) for layer in 
 BRICK_SLOTS = [(-4.5 + 3 * i, 1.4 + 1.7 * layer, -3 + 3 * j) for layer in range(2) for j in range(3) for i in range(4)]
 
 
+# A box is a destination: its obstacle only steers walkers around it and leaves the
+# graph whole, so paths end at the box itself and a worker stops within reach of it.
 def grass_box(name, x, z, yaw):
     slots = [node(f"GrassRoll{i:02d}", pos=p, shp=shape("cylinder", C["grass"], radius=1.2, height=4, axis="z"))
              for i, p in enumerate(GRASS_SLOTS)]
     return node(name, pos=(x, GROUND_Y, z), rot=(0, yaw, 0), components=[comp("BoxProxy")],
                 shp=shape("box", C["wood"], size=(15, 0.6, 10), offset=(0, 0.3, 0)),
-                colliders=[square_obstacle((15, 10), 3)], children=slots)
+                colliders=[square_obstacle((15, 10), 3, blocks_graph=False)], children=slots)
 
 
 def brick_box(name, x, z, yaw):
@@ -760,7 +762,7 @@ def brick_box(name, x, z, yaw):
         slots.append(node(n, pos=p, shp=shape("box", C["brick2"] if top else C["brick"], size=(2.8, 1.6, 2.8))))
     return node(name, pos=(x, GROUND_Y, z), rot=(0, yaw, 0), components=[comp("BoxProxy")],
                 shp=shape("box", C["wood"], size=(13, 0.6, 10), offset=(0, 0.3, 0)),
-                colliders=[square_obstacle((13, 10), 3)], children=slots)
+                colliders=[square_obstacle((13, 10), 3, blocks_graph=False)], children=slots)
 
 
 def boxes(w):

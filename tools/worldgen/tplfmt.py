@@ -79,8 +79,11 @@ def box_collider(size, center=(0, 0, 0)):
     return ("BoxCollider", {"center": vec(*center), "size": vec(*size)})
 
 
-def square_obstacle(size, height):
-    return ("RVOSquareObstacle", {"height": num(height), "size": vec(*size), "center": [0, 0]})
+def square_obstacle(size, height, blocks_graph=True):
+    fields = {"height": num(height), "size": vec(*size), "center": [0, 0]}
+    if not blocks_graph:
+        fields["blocksGraph"] = False
+    return ("RVOSquareObstacle", fields)
 
 
 def node(name, pos=None, rot=None, scale=None, active=None, layer=None, note=None,
