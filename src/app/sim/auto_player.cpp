@@ -4,9 +4,15 @@
 
 #include <limits>
 
+#include "economy/build_progress.h"
 #include "economy/currency_mgr.h"
+#include "economy/island_info.h"
 #include "economy/island_mgr.h"
 #include "economy/upgrade_mgr.h"
+#include "world/island.h"
+#include "world/island_plants.h"
+#include "world/island_view_mgr.h"
+#include "world/plant_view.h"
 
 namespace app {
 
@@ -19,15 +25,15 @@ void AutoPlayer::Tick(float deltaTime) {
     }
 }
 
-game::UpgradeInfo* AutoPlayer::BestUpgrade() const {
+game::UpgradeInfo* AutoPlayer::BestUpgrade(double& bestValue) const {
     using namespace game;
+    bestValue = -1;
     IslandInfo* island = IslandMgr::Instance().GetCurIslandInfo();
     UpgradeInfoGroup* group = UpgradeMgr::Instance().GetCurGroup();
     if (!island || !group) return nullptr;
     const double gold = CurrencyMgr::Instance().Gold();
     const double now = island->GetPerSecondIncome();
     UpgradeInfo* best = nullptr;
-    double bestValue = -1;
     for (auto& [phase, infos] : group->upgradeDic) {
         const BuildProgress* progress = island->Progress(phase);
         if (!progress || !progress->CanUpgrade() || progress->IsComplete()) continue;
@@ -51,8 +57,33 @@ game::UpgradeInfo* AutoPlayer::BestUpgrade() const {
     return best;
 }
 
+double AutoPlayer::PlantValue() {
+    using namespace game;
+    const Island* island = IslandViewMgr::Instance().curIsland;
+    const IslandPlants* plants = island ? island->islandPlants : nullptr;
+    if (!plants || !island->IslandInfo || plants->AllBought() || !plants->CanUnlock()) return -1;
+    if (!island->IslandInfo->Progress(UpgradePhase::SetGrass)->IsComplete()) return -1;
+    const PlantView* next = plants->plantViews[static_cast<size_t>(plants->CurPlantID())];
+    const double cost = plants->GetUnlockCost();
+    if (!next || next->rewardTime <= 0 || cost <= 0) return -1;
+    // A plant pays ten seconds of the island's income once per cycle.
+    const double gain = IslandMgr::Instance().PerSecondIncome() * 10.0 / static_cast<double>(next->rewardTime);
+    return gain > 0 ? gain / cost : -1;
+}
+
 bool AutoPlayer::Act() {
-    game::UpgradeInfo* best = BestUpgrade();
+    double upgradeValue = -1;
+    game::UpgradeInfo* best = BestUpgrade(upgradeValue);
+    const double plantValue = PlantValue();
+    if (plantValue > 0 && plantValue > upgradeValue) {
+        game::IslandPlants* plants = game::IslandViewMgr::Instance().curIsland->islandPlants;
+        const int before = plants->CurPlantID();
+        plants->Unlock(false);
+        if (plants->CurPlantID() == before) return false;
+        ++m_plants;
+        m_log.push_back(fmt::format("Plant {}", plants->CurPlantID()));
+        return true;
+    }
     if (!best) return false;
     const int before = best->Level();
     best->TryUpgrade();

@@ -1,6 +1,7 @@
 // Plays like a sensible player, through the game's own operations only: every
 // half second of game time it buys the affordable upgrade of an open phase that
-// adds the most income per second per unit of cash (free levels first).
+// adds the most income per second per unit of cash (free levels first), or the
+// next plant once the grass is laid, when a plant adds more per unit of cash.
 #pragma once
 
 #include <string>
@@ -18,17 +19,22 @@ public:
 
     // Called every frame; acts at most once per think interval.
     void Tick(float deltaTime);
-    // One decision now: buys at most one upgrade. Returns whether it bought.
+    // One decision now: buys at most one upgrade or plant. Returns whether it bought.
     bool Act();
 
     int UpgradesBought() const { return m_bought; }
+    int PlantsBought() const { return m_plants; }
     const std::vector<std::string>& Log() const { return m_log; }
 
 private:
-    game::UpgradeInfo* BestUpgrade() const;
+    // The best affordable upgrade and its value (income per second gained per unit of cash).
+    game::UpgradeInfo* BestUpgrade(double& value) const;
+    // The value of the next plant of the island, or a negative value when none can be bought.
+    static double PlantValue();
 
     float m_timer = 0.f;
     int m_bought = 0;
+    int m_plants = 0;
     std::vector<std::string> m_log;
 };
 

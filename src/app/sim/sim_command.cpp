@@ -189,6 +189,7 @@ int RunSim(const SimOptions& options) {
         summary["gameSeconds"] = time.time;
         summary["frames"] = time.frameCount;
         summary["upgradesBought"] = player.UpgradesBought();
+        summary["plantsBought"] = player.PlantsBought();
         summary["wallSeconds"] = wall;
         summary["speedUp"] = wall > 0 ? time.time / wall : 0.0;
         nlohmann::json list = nlohmann::json::array();
@@ -212,8 +213,9 @@ int RunSim(const SimOptions& options) {
                 std::cout << fmt::format("  {}  island {}  {:<8} {:<9}  cash {:>9}  income/s {:>9}\n",
                                          Clock(e.gameSeconds), e.island, game::EnumName(e.phase), e.what,
                                          game::ToolMgr::ACNum(e.gold), game::ToolMgr::ACNum(e.income));
-            std::cout << fmt::format("Upgrades bought: {}\nWall time: {:.2f} s, game time / wall time: {:.0f}\n",
-                                     player.UpgradesBought(), wall, wall > 0 ? time.time / wall : 0.0);
+            std::cout << fmt::format("Upgrades bought: {}, plants bought: {}\nWall time: {:.2f} s, game time / wall time: {:.0f}\n",
+                                     player.UpgradesBought(), player.PlantsBought(), wall,
+                                     wall > 0 ? time.time / wall : 0.0);
         }
         host.Quit();
     }
