@@ -18,6 +18,7 @@ void RegisterUtilCommands(Console& console);
 void RegisterUiCommands(Console& console);
 void RegisterWorldCommands(Console& console);
 void RegisterBuildCommands(Console& console);
+void RegisterScreenCommands(Console& console);
 nlohmann::json IslandsJson();
 nlohmann::json UpgradesJson();
 
@@ -81,6 +82,7 @@ Console::Console(GameHost& host) : m_host(host) {
     RegisterUiCommands(*this);
     RegisterWorldCommands(*this);
     RegisterBuildCommands(*this);
+    RegisterScreenCommands(*this);
 }
 
 void Console::AddStateField(const std::string& field, std::function<nlohmann::json()> value) {
