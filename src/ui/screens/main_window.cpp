@@ -49,6 +49,10 @@ MainWindow::~MainWindow() = default;
 
 std::string MainWindow::IslandIconName(int islandID) { return fmt::format("island{:02d}", islandID % 3 + 1); }
 
+std::string MainWindow::UnlockPriceText(double cost) {
+    return cost > 0 ? ToolMgr::ACNum(cost, false, 3) : std::string("Free");
+}
+
 void MainWindow::InitCtrl() {
     platform::Node* root = GetNode();
     const std::string name = WindowName();
@@ -155,8 +159,7 @@ void MainWindow::RefreshFill() {
 void MainWindow::RefreshUnlock() {
     IslandPlants* plants = CurPlants();
     if (!txtCost) return;
-    const double c = plants ? plants->GetUnlockCost() : 0.0;
-    LangUtil::SetText(txtCost, c > 0 ? ToolMgr::ACNum(c, false, 3) : std::string("Free"));
+    LangUtil::SetText(txtCost, UnlockPriceText(plants ? plants->GetUnlockCost() : 0.0));
 }
 
 void MainWindow::RefreshUnlockTip() {

@@ -90,6 +90,8 @@ public:
     // The camera messages sent so far, by kind (for the console and tests).
     int downCount = 0, dragCount = 0, upCount = 0;
 
+    // The plant price label: the short amount, "Free" at 0.
+    static std::string UnlockPriceText(double cost);
     // "island{0:00}" for island ids 1..5: island02, island03, island01, ...
     static std::string IslandIconName(int islandID);
 
