@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with. Idempotent:
 # packages already present are skipped, so a second run does nothing.
+# With --web, also what the browser build and its browser test need
+# (Emscripten, Chromium, node and npm).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +18,12 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   python3
 )
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten chromium chromium-driver)
+  # A node from elsewhere brings its own npm; Debian's come as two packages.
+  command -v node >/dev/null || PACKAGES+=(nodejs)
+  command -v npm >/dev/null || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,11 +2,23 @@
 
 #include "platform/kv/memory_key_value_store.h"
 #include "platform/kv/save_path.h"
-#include "platform/kv/sqlite_key_value_store.h"
 #include "platform/log.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/browser_storage.h"
+#else
+#include "platform/kv/sqlite_key_value_store.h"
+#endif
 
 namespace app {
 
+#if defined(__EMSCRIPTEN__)
+// The browser keeps the save in its own storage, under this path as the item's name.
+std::string DefaultSaveFile() { return "/isleworks/save"; }
+
+std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds) {
+    return platform::OpenBrowserSave(path.empty() ? DefaultSaveFile() : path, nowUnixSeconds);
+}
+#else
 std::string DefaultSaveFile() { return platform::DefaultSavePath(); }
 
 std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds) {
@@ -19,5 +31,6 @@ std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, 
     platform::Log::Error("The save " + path + " cannot be opened; this run keeps its save in memory");
     return std::make_unique<platform::MemoryKeyValueStore>();
 }
+#endif
 
 }  // namespace app

@@ -150,7 +150,8 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
 
 Component* Node::GetComponent(std::type_index type) const {
     for (const auto& c : m_components)
-        if (!c->m_destroyed && std::type_index(typeid(*c)) == type) return c.get();
+        if (const Component* held = c.get(); !held->m_destroyed && std::type_index(typeid(*held)) == type)
+            return c.get();
     return nullptr;
 }
 

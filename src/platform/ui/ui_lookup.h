@@ -18,7 +18,8 @@ T* CachedComponent(const Node* node, T*& cache) {
     if (cache) {
         for (const auto& c : node->Components())
             // The type check guards against a new component at a freed one's address.
-            if (c.get() == static_cast<Component*>(cache) && typeid(*c) == typeid(T)) return cache;
+            if (const Component* held = c.get(); held == static_cast<Component*>(cache) && typeid(*held) == typeid(T))
+                return cache;
     }
     return cache = node->GetComponent<T>();
 }
