@@ -1,8 +1,9 @@
 #include "platform/text/rich_text.h"
 
 #include <cctype>
-#include <charconv>
 #include <string>
+
+#include "platform/number_text.h"
 
 namespace platform::text {
 namespace {
@@ -142,8 +143,8 @@ StyledText ParseRichText(std::string_view text, bool richText, const glm::vec4& 
                         } else {
                             float v = 0.f;
                             const std::string_view num = Unquoted(value);
-                            auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
-                            sizes.push_back(ec == std::errc() && v > 0.f ? v : sizes.back());
+                            // ParseFloat, not from_chars: the browser's libc++ has no float from_chars.
+                            sizes.push_back(ParseFloat(num, v) && v > 0.f ? v : sizes.back());
                         }
                     }
                     i = close;
