@@ -16,9 +16,9 @@ endforeach()
 
 # The SQLite store is replaced by the browser store (src/platform/web/).
 list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/kv/sqlite_key_value_store\\.cpp$")
-# FreeType and HarfBuzz have no wasm build here: the browser run measures text
-# with the headless measurer until a browser font backend exists.
-list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/text/(text_engine|font_text_measurer)\\.cpp$")
+# FreeType and HarfBuzz have no wasm build here: src/platform/web/text_engine_web.cpp
+# stands in (no fonts), so labels keep the headless measurer.
+list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/text/text_engine\\.cpp$")
 
 set(ISLEWORKS_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${ISLEWORKS_WEB_FLAGS}
