@@ -15,6 +15,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   librsvg2-bin
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev libpng-dev
   clang-14 libclang-rt-14-dev
   python3
 )

@@ -11,6 +11,7 @@
 #include "app/console.h"
 #include "app/game_host.h"
 #include "app/save_store.h"
+#include "app/screenshot.h"
 #include "app/sim/sim_command.h"
 #include "core/refdata/data_check.h"
 #include "platform/assets/asset_root.h"
@@ -145,11 +146,19 @@ int RunCli(int argc, char** argv) {
     std::string checkDir;
     auto* check = data->add_subcommand("check", "Load every table as the game does and report each problem as file:line: message");
     check->add_option("--data", checkDir, "Asset directory (default: next to the executable)");
-    auto* screenshot = cli.add_subcommand("screenshot", "Render one frame to a PNG file");
+    auto* screenshot = cli.add_subcommand("screenshot", "Run the game headless, then render one frame to a PNG file");
+    ScreenshotOptions shot;
+    screenshot->add_option("--out", shot.out, "PNG file to write")->required();
+    screenshot->add_option("--save", shot.save, "Save file to start from (default: a fresh game in memory)");
+    screenshot->add_option("--seconds", shot.seconds, "Game seconds to run before the picture")
+        ->check(CLI::NonNegativeNumber);
+    screenshot->add_option("--script", shot.script, "Console commands to run first, one per line");
+    screenshot->add_option("--data", shot.data, "Asset directory");
+    screenshot->add_option("--seed", shot.seed, "Seed of the random source");
 
     CLI11_PARSE(cli, argc, argv);
 
-    for (const std::string* dir : {&playFlags.data, &consoleFlags.data, &checkDir, &simOptions.data})
+    for (const std::string* dir : {&playFlags.data, &consoleFlags.data, &checkDir, &simOptions.data, &shot.data})
         if (!dir->empty()) {
             std::error_code ec;
             if (!std::filesystem::is_directory(*dir, ec)) {
@@ -167,10 +176,7 @@ int RunCli(int argc, char** argv) {
     if (console->parsed()) return RunConsole(consoleFlags);
     if (dump->parsed()) return RunSaveDump(saveFlags);
     if (sim->parsed()) return RunSim(simOptions);
-    if (screenshot->parsed()) {
-        std::cerr << "This command is not available in this build yet.\n";
-        return 2;
-    }
+    if (screenshot->parsed()) return RunScreenshot(shot);
     return 0;
 }
 

@@ -13,7 +13,7 @@ import math
 # otherwise they stay as "_collider" / "_obstacle" comment keys.
 REGISTERED_ENGINE_TYPES = {
     "Animator", "ParticleSystem", "Canvas", "RectTransform", "Image", "Text", "Button",
-    "BoxCollider", "RVOSquareObstacle",
+    "BoxCollider", "RVOSquareObstacle", "MeshShape",
 }
 
 # Physics layers (src/platform/physics/layers.h): walkable ground is "Default",
@@ -65,7 +65,7 @@ def _norm(v):
 
 
 def shape(mesh, color, **kw):
-    """A visible low-poly primitive, read later by the renderer (key "_shape")."""
+    """A visible low-poly primitive: a "MeshShape" component (key "_shape" while unregistered)."""
     s = {"mesh": mesh}
     for k in ("size", "radius", "height", "axis", "offset"):
         if k in kw and kw[k] is not None:
@@ -105,9 +105,9 @@ def node(name, pos=None, rot=None, scale=None, active=None, layer=None, note=Non
             n["scale"] = vec(*scale)
     if note:
         n["_note"] = note
-    if shp:
-        n["_shape"] = shp
     comps = list(components)
+    if shp and "MeshShape" not in REGISTERED_ENGINE_TYPES:
+        n["_shape"] = shp
     pending = {"_collider": [], "_obstacle": []}
     for type_name, fields in colliders:
         if type_name in REGISTERED_ENGINE_TYPES:
@@ -118,6 +118,8 @@ def node(name, pos=None, rot=None, scale=None, active=None, layer=None, note=Non
     for key, items in pending.items():
         if items:
             n[key] = items[0] if len(items) == 1 else items
+    if shp and "MeshShape" in REGISTERED_ENGINE_TYPES:
+        comps.append(comp("MeshShape", shp))
     if comps:
         n["components"] = comps
     if children:

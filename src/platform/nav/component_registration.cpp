@@ -5,11 +5,13 @@
 #include "platform/nav/nav_graph_host.h"
 #include "platform/nav/rvo.h"
 #include "platform/physics/colliders.h"
+#include "platform/render/mesh_shape.h"
 #include "platform/template/component_registry.h"
 
 namespace platform {
 
 void RegisterPhysicsNavAnimationComponents(ComponentRegistry& registry) {
+    RegisterRenderComponents(registry);
     registry.Register<BoxCollider>("BoxCollider").Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
     registry.Register<SphereCollider>("SphereCollider")
         .Field("center", &SphereCollider::center)

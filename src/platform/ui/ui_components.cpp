@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/camera/camera.h"
+#include "platform/render/mesh_shape.h"
 #include "platform/scene/node.h"
 #include "platform/template/component_registry.h"
 #include "platform/ui/button.h"
@@ -252,6 +253,10 @@ void UiComponentRegistration::Register(ComponentRegistry& registry) {
                         [](const Camera& c) { return c.IsMain(); });
 }
 
-void RegisterUiComponents(ComponentRegistry& registry) { UiComponentRegistration::Register(registry); }
+// Drawable shapes come with the UI types: every setup that loads templates registers these.
+void RegisterUiComponents(ComponentRegistry& registry) {
+    UiComponentRegistration::Register(registry);
+    RegisterRenderComponents(registry);
+}
 
 }  // namespace platform

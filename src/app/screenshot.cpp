@@ -1,0 +1,66 @@
+#include "app/screenshot.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/console.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
+#include "platform/log.h"
+#include "platform/render/gl/scene_snapshot.h"
+
+namespace app {
+
+int RunScreenshot(const ScreenshotOptions& options) {
+    platform::Log::SetEchoToStderr(false);
+    GameOptions game;
+    game.savePath = options.save;
+    game.memorySave = options.save.empty();
+    game.dataDir = options.data;
+    game.seed = options.seed;
+    game.clockUnixSeconds = options.clock;
+    GameHost host(game);
+
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::cerr << "--script " << options.script << ": cannot be read\n";
+            return 2;
+        }
+        Console console(host);
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            if (line.empty() || line[0] == '#') continue;
+            const std::string answer = console.Execute(line);
+            if (answer.rfind("error:", 0) == 0) std::cerr << options.script << ":" << number << ": " << answer << "\n";
+            if (console.QuitRequested()) break;
+        }
+    }
+    host.StepSeconds(options.seconds);
+
+    const int width = platform::Screen::Width(), height = platform::Screen::Height();
+    platform::SceneSnapshot snapshot;
+    std::string error;
+    if (!snapshot.Create(width, height, error)) {
+        std::cerr << "No offscreen GL ES 3 renderer: " << error << "\n";
+        return 1;
+    }
+    platform::PixelImage image;
+    if (!snapshot.Render(host.Engine().GetScene(), platform::Camera::Main(), &image)) {
+        std::cerr << "Reading the rendered frame failed\n";
+        return 1;
+    }
+    if (!platform::WritePng(options.out, image, error)) {
+        std::cerr << "--out " << options.out << ": " << error << "\n";
+        return 1;
+    }
+    std::cout << options.out << ": " << width << "x" << height << ", " << snapshot.LastFrame().InstanceCount()
+              << " meshes, " << snapshot.Renderer().DrawCalls() << " draw calls ("
+              << snapshot.Context().RendererName() << ")\n";
+    host.Quit();
+    return 0;
+}
+
+}  // namespace app

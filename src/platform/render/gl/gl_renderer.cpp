@@ -1,0 +1,470 @@
+#include "platform/render/gl/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <fmt/format.h>
+
+#include <array>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/assets/asset_root.h"
+#include "platform/log.h"
+#include "platform/render/png_io.h"
+
+namespace platform {
+namespace {
+
+const char* kMeshVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aM0;
+layout(location = 3) in vec4 aM1;
+layout(location = 4) in vec4 aM2;
+layout(location = 5) in vec4 aM3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmission;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vUv = aUv;
+    vColor = aColor;
+    vEmission = aEmission.rgb;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Flat shading: the face normal comes from the screen derivatives of the
+// world position, so meshes need no normals and scaled copies stay correct.
+const char* kMeshFs = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    vec3 toCam = uCamPos - vWorld;
+    if (dot(n, toCam) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 base = vColor.rgb * texture(uTex, vUv).rgb;
+    vec3 c = base * (uAmbient + uLightColor * diffuse) + vEmission;
+    float fog = clamp((length(toCam) - 500.0) / 900.0, 0.0, 1.0);
+    oColor = vec4(mix(c, uFogColor, fog * 0.7), vColor.a);
+}
+)";
+
+const char* kShadowVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aBlob;
+uniform mat4 uViewProj;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aBlob.xyz + vec3(aPos.x, 0.0, aPos.z) * (2.0 * aBlob.w), 1.0);
+}
+)";
+
+const char* kShadowFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+out vec4 oColor;
+void main() {
+    float d = length(vUv - vec2(0.5)) * 2.0;
+    oColor = vec4(0.05, 0.08, 0.12, 0.38 * (1.0 - smoothstep(0.35, 1.0, d)));
+}
+)";
+
+const char* kBillboardVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aCenterSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vec3 w = aCenterSize.xyz + (uRight * aPos.x + uUp * aPos.y) * aCenterSize.w;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kBillboardFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float d = length(vUv - vec2(0.5)) * 2.0;
+    oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.4, 1.0, d)));
+}
+)";
+
+const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uCoverage;
+out vec4 oColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    oColor = t * vColor;
+}
+)";
+
+GLuint Compile(GLenum type, const char* source, std::string& log) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    bool Build(const char* name, const char* vs, const char* fs) {
+        std::string log;
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
+        GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, log) : 0;
+        if (!v || !f) {
+            Log::Error(fmt::format("Renderer: shader {} does not compile: {}", name, log));
+            if (v) glDeleteShader(v);
+            return false;
+        }
+        id = glCreateProgram();
+        glAttachShader(id, v);
+        glAttachShader(id, f);
+        glLinkProgram(id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char buf[2048];
+            glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
+            Log::Error(fmt::format("Renderer: shader {} does not link: {}", name, buf));
+            return false;
+        }
+        return true;
+    }
+    GLint Loc(const char* n) const { return glGetUniformLocation(id, n); }
+};
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLsizei count = 0;
+};
+
+struct Texture {
+    GLuint id = 0;
+    bool coverage = false;
+};
+
+constexpr MeshKind kKinds[] = {MeshKind::Box,        MeshKind::Cylinder, MeshKind::Cone, MeshKind::Sphere,
+                               MeshKind::Plane,      MeshKind::RoundedBox, MeshKind::Disc, MeshKind::Quad};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    Program mesh, shadow, billboard, ui;
+    std::map<MeshKind, GpuMesh> meshes;
+    GLuint instanceVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    std::vector<Texture> textures;              // 0: white
+    std::map<std::string, int> namedTextures;   // mesh textures by name (-1: missing)
+    bool ready = false;
+
+    int MeshTexture(const std::string& name);
+    void BindInstanceAttribs(const GpuMesh& m, int floatsPerInstance, const std::vector<std::pair<int, int>>& attribs);
+};
+
+GlRenderer::GlRenderer() : m_impl(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+    if (!m_impl->ready) return;
+    for (auto& [k, m] : m_impl->meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+    }
+    glDeleteBuffers(1, &m_impl->instanceVbo);
+    glDeleteVertexArrays(1, &m_impl->uiVao);
+    glDeleteBuffers(1, &m_impl->uiVbo);
+    for (Texture& t : m_impl->textures) glDeleteTextures(1, &t.id);
+    for (Program* p : {&m_impl->mesh, &m_impl->shadow, &m_impl->billboard, &m_impl->ui}) glDeleteProgram(p->id);
+}
+
+bool GlRenderer::Init() {
+    Impl& d = *m_impl;
+    if (!d.mesh.Build("mesh", kMeshVs, kMeshFs) || !d.shadow.Build("shadow", kShadowVs, kShadowFs) ||
+        !d.billboard.Build("billboard", kBillboardVs, kBillboardFs) || !d.ui.Build("ui", kUiVs, kUiFs))
+        return false;
+    glGenBuffers(1, &d.instanceVbo);
+    for (MeshKind kind : kKinds) {
+        const MeshData data = MakeMesh(kind);
+        std::vector<float> packed;
+        packed.reserve(data.vertices.size() * 5);
+        for (const MeshVertex& v : data.vertices) packed.insert(packed.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y});
+        GpuMesh m;
+        m.count = static_cast<GLsizei>(data.vertices.size());
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(float)), packed.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        d.meshes[kind] = m;
+    }
+    glGenVertexArrays(1, &d.uiVao);
+    glGenBuffers(1, &d.uiVbo);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+    d.ready = true;
+    const unsigned char white[4] = {255, 255, 255, 255};
+    AddTexture(1, 1, white, false);
+    return true;
+}
+
+int GlRenderer::AddTexture(int width, int height, const unsigned char* pixels, bool singleChannel) {
+    Texture t;
+    t.coverage = singleChannel;
+    glGenTextures(1, &t.id);
+    m_impl->textures.push_back(t);
+    const int id = static_cast<int>(m_impl->textures.size()) - 1;
+    UpdateTexture(id, width, height, pixels, singleChannel);
+    return id;
+}
+
+void GlRenderer::UpdateTexture(int id, int width, int height, const unsigned char* pixels, bool singleChannel) {
+    if (id < 0 || id >= static_cast<int>(m_impl->textures.size())) return;
+    Texture& t = m_impl->textures[static_cast<size_t>(id)];
+    t.coverage = singleChannel;
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (singleChannel)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+int GlRenderer::Impl::MeshTexture(const std::string& name) {
+    if (name.empty()) return 0;
+    auto it = namedTextures.find(name);
+    if (it != namedTextures.end()) return it->second < 0 ? 0 : it->second;
+    int id = -1;
+    PixelImage img;
+    std::string error;
+    const auto path = AssetRoot::Resolve("textures/" + name, ".png");
+    if (!path) {
+        Log::Error(fmt::format("Renderer: texture \"{}\" not found (textures/{}.png)", name, name));
+    } else if (!ReadPng(path->string(), img, error)) {
+        Log::Error(fmt::format("Renderer: texture {}: {}", path->string(), error));
+    } else {
+        Texture t;
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        textures.push_back(t);
+        id = static_cast<int>(textures.size()) - 1;
+    }
+    namedTextures[name] = id;
+    return id < 0 ? 0 : id;
+}
+
+void GlRenderer::Impl::BindInstanceAttribs(const GpuMesh& m, int floatsPerInstance,
+                                           const std::vector<std::pair<int, int>>& attribs) {
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    int offset = 0;
+    for (const auto& [location, size] : attribs) {
+        glEnableVertexAttribArray(static_cast<GLuint>(location));
+        glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE,
+                              floatsPerInstance * static_cast<int>(sizeof(float)),
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+        glVertexAttribDivisor(static_cast<GLuint>(location), 1);
+        offset += size;
+    }
+    // Attributes another pass set up on this mesh stay off here.
+    for (int loc = static_cast<int>(attribs.size()) + 2; loc < 8; ++loc) glDisableVertexAttribArray(static_cast<GLuint>(loc));
+}
+
+void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
+    Impl& d = *m_impl;
+    m_drawCalls = 0;
+    if (!d.ready) return;
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    glClearDepthf(1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    const glm::mat4 viewProj = frame.projection * frame.view;
+    glActiveTexture(GL_TEXTURE0);
+
+    // Meshes: opaque batches first (the key orders them first), then transparent ones.
+    glUseProgram(d.mesh.id);
+    glUniformMatrix4fv(d.mesh.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(d.mesh.Loc("uLightDir"), 1, glm::value_ptr(frame.lightDirection));
+    glUniform3fv(d.mesh.Loc("uLightColor"), 1, glm::value_ptr(frame.lightColor));
+    glUniform3fv(d.mesh.Loc("uAmbient"), 1, glm::value_ptr(frame.ambientColor));
+    glUniform3fv(d.mesh.Loc("uCamPos"), 1, glm::value_ptr(frame.cameraPosition));
+    glUniform3fv(d.mesh.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(frame.clearColor)));
+    glUniform1i(d.mesh.Loc("uTex"), 0);
+    auto drawMeshes = [&](bool transparent) {
+        for (const auto& [key, list] : frame.meshes) {
+            if (key.transparent != transparent || list.empty()) continue;
+            const GpuMesh& m = d.meshes[key.kind];
+            glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(MeshInstance)), list.data(),
+                         GL_STREAM_DRAW);
+            d.BindInstanceAttribs(m, 24, {{2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}});
+            glBindTexture(GL_TEXTURE_2D, d.textures[static_cast<size_t>(d.MeshTexture(key.texture))].id);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(list.size()));
+            ++m_drawCalls;
+        }
+    };
+    drawMeshes(false);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (!frame.shadows.empty()) {
+        glUseProgram(d.shadow.id);
+        glUniformMatrix4fv(d.shadow.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        const GpuMesh& m = d.meshes[MeshKind::Disc];
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.shadows.size() * sizeof(BlobShadow)),
+                     frame.shadows.data(), GL_STREAM_DRAW);
+        d.BindInstanceAttribs(m, 4, {{2, 4}});
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.f, -4.f);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(frame.shadows.size()));
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        ++m_drawCalls;
+    }
+    glUseProgram(d.mesh.id);
+    drawMeshes(true);
+
+    if (!frame.particles.empty()) {
+        glUseProgram(d.billboard.id);
+        glUniformMatrix4fv(d.billboard.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(d.billboard.Loc("uRight"), 1, glm::value_ptr(frame.cameraRight));
+        glUniform3fv(d.billboard.Loc("uUp"), 1, glm::value_ptr(frame.cameraUp));
+        const GpuMesh& m = d.meshes[MeshKind::Quad];
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.particles.size() * sizeof(Billboard)),
+                     frame.particles.data(), GL_STREAM_DRAW);
+        d.BindInstanceAttribs(m, 8, {{2, 4}, {3, 4}});
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(frame.particles.size()));
+        ++m_drawCalls;
+    }
+
+    // UI, bottom layer first: world canvases in the scene, then the screen.
+    glUseProgram(d.ui.id);
+    glUniform1i(d.ui.Loc("uTex"), 0);
+    const GLint mvpLoc = d.ui.Loc("uMvp"), coverageLoc = d.ui.Loc("uCoverage");
+    const glm::mat4 screenProj =
+        glm::ortho(0.f, static_cast<float>(frame.size.x), 0.f, static_cast<float>(frame.size.y), -1000.f, 1000.f);
+    const glm::vec2 pixelScale(static_cast<float>(viewport.z) / static_cast<float>(std::max(1, frame.size.x)),
+                               static_cast<float>(viewport.w) / static_cast<float>(std::max(1, frame.size.y)));
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    for (const UiLayerDraw& draw : frame.ui) {
+        const UiLayer& layer = draw.layer;
+        if (draw.depthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        glUniformMatrix4fv(mvpLoc, 1, GL_FALSE, glm::value_ptr(layer.worldSpace ? viewProj : screenProj));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.vertices.size() * sizeof(UiVertex)),
+                     layer.vertices.data(), GL_STREAM_DRAW);
+        for (const UiDrawCommand& cmd : layer.commands) {
+            const size_t tex = cmd.texture >= 0 && static_cast<size_t>(cmd.texture) < d.textures.size()
+                                   ? static_cast<size_t>(cmd.texture)
+                                   : 0;
+            glBindTexture(GL_TEXTURE_2D, d.textures[tex].id);
+            glUniform1i(coverageLoc, d.textures[tex].coverage ? 1 : 0);
+            if (cmd.clip) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(viewport.x + static_cast<GLint>(cmd.clipRect.x * pixelScale.x),
+                          viewport.y + static_cast<GLint>(cmd.clipRect.y * pixelScale.y),
+                          static_cast<GLsizei>(cmd.clipRect.width * pixelScale.x + 0.5f),
+                          static_cast<GLsizei>(cmd.clipRect.height * pixelScale.y + 0.5f));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex), static_cast<GLsizei>(cmd.vertexCount));
+            ++m_drawCalls;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+// Offscreen drawing with the GL ES 3 renderer (Mesa's software rasteriser in
+// CI): scene meshes land where the camera sees them, UI images where their
+// rects put them, in their colours, clipped by masks and partly filled.
+#include "platform/render/gl/scene_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/camera/camera.h"
+#include "platform/render/mesh_shape.h"
+#include "platform/ui/ui_fixture.h"
+
+namespace platform {
+namespace {
+
+using ui_testing::UiTest;
+
+glm::ivec4 PixelAt(const PixelImage& img, glm::vec2 screen) {
+    // Screen points have their origin bottom-left; image rows run top first.
+    const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
+}
+
+void ExpectColor(const PixelImage& img, glm::vec2 screen, glm::ivec3 rgb, const char* what, int tolerance = 3) {
+    const glm::ivec4 p = PixelAt(img, screen);
+    EXPECT_TRUE(std::abs(p.r - rgb.r) <= tolerance && std::abs(p.g - rgb.g) <= tolerance &&
+                std::abs(p.b - rgb.b) <= tolerance)
+        << what << " at (" << screen.x << ", " << screen.y << "): got " << p.r << "," << p.g << "," << p.b
+        << " expected " << rgb.r << "," << rgb.g << "," << rgb.b;
+}
+
+class SnapshotTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(snapshot.Create(750, 1334, error)) << error;
+    }
+    SceneSnapshot snapshot;
+};
+
+TEST_F(SnapshotTest, MeshesAppearWhereTheCameraLooks) {
+    Node* camNode = scene().CreateNode("cam");
+    camNode->SetPosition({0, 0, -20});
+    auto* cam = camNode->AddComponent<Camera>();
+    cam->SetMain(true);
+    Node* boxNode = scene().CreateNode("box");
+    boxNode->SetPosition({4, 0, 0});
+    auto* box = boxNode->AddComponent<MeshShape>();
+    box->size = glm::vec3(2.f);
+    box->color = {1.f, 0.2f, 0.2f, 1.f};
+    Node* hidden = scene().CreateNode("hidden");
+    hidden->AddComponent<MeshShape>()->color = {0.f, 1.f, 0.f, 1.f};
+    hidden->SetActive(false);
+
+    PixelImage img;
+    ASSERT_TRUE(snapshot.Render(scene(), cam, &img));
+    ASSERT_EQ(img.width, 750);
+    ASSERT_EQ(img.height, 1334);
+    EXPECT_EQ(snapshot.LastFrame().InstanceCount(), 1u);
+    const glm::vec3 s = cam->WorldToScreenPoint({4, 0, 0});
+    const glm::ivec4 p = PixelAt(img, {s.x, s.y});
+    // Lit red, whatever the light: red dominates.
+    EXPECT_GT(p.r, 100);
+    EXPECT_GT(p.r, p.g * 2);
+    // Off the box: the clear colour; where the hidden box would be: nothing.
+    const glm::vec3 clear = snapshot.LastFrame().clearColor * 255.f;
+    const glm::vec3 origin = cam->WorldToScreenPoint({0, 0, 0});
+    ExpectColor(img, {origin.x, origin.y}, glm::ivec3(glm::round(clear)), "background");
+    ExpectColor(img, {20, 20}, glm::ivec3(glm::round(clear)), "background");
+}
+
+TEST_F(SnapshotTest, UiImagesSitAtTheirRectsInTheirColours) {
+    Node* canvas = MakeCanvas("Canvas");
+    Image* top = MakeImage(canvas, "top", {0, 600}, {700, 100});
+    top->SetColor({1.f, 0.f, 0.f, 1.f});
+    Image* over = MakeImage(canvas, "over", {300, 600}, {60, 60});  // drawn later, so on top
+    over->SetColor({0.f, 0.f, 1.f, 1.f});
+    RectTransform* maskRect = MakeRect(canvas, "mask", {0, -500}, {200, 100});
+    maskRect->GetNode()->AddComponent<RectMask>();
+    Image* clipped = MakeImage(maskRect->GetNode(), "clipped", {0, 0}, {600, 80});
+    clipped->SetColor({0.f, 1.f, 0.f, 1.f});
+    Image* ring = MakeImage(canvas, "ring", {0, 0}, {200, 200});
+    ring->SetColor({1.f, 1.f, 0.f, 1.f});
+    ring->SetType(ImageType::Filled);
+    ring->SetFillMethod(FillMethod::Radial360);
+    ring->SetFillAmount(0.25f);  // from the bottom, clockwise: the bottom-left quarter
+    Image* faded = MakeImage(canvas, "faded", {-300, 0}, {60, 60});
+    faded->SetColor({1.f, 1.f, 1.f, 0.5f});
+
+    PixelImage img;
+    ASSERT_TRUE(snapshot.Render(scene(), nullptr, &img));
+    const glm::ivec3 clear = glm::ivec3(glm::round(snapshot.LastFrame().clearColor * 255.f));
+    ExpectColor(img, Px({-300, 600}), {255, 0, 0}, "top bar");
+    ExpectColor(img, Px({300, 600}), {0, 0, 255}, "image over the bar");
+    ExpectColor(img, Px({0, 655}), clear, "above the bar");
+    ExpectColor(img, Px({0, -500}), {0, 255, 0}, "inside the mask");
+    ExpectColor(img, Px({200, -500}), clear, "clipped by the mask");
+    ExpectColor(img, Px({-50, -50}), {255, 255, 0}, "filled quarter");
+    ExpectColor(img, Px({50, -50}), clear, "unfilled part");
+    ExpectColor(img, Px({50, 50}), clear, "unfilled part");
+    const glm::ivec3 half = (clear + glm::ivec3(255)) / 2;
+    ExpectColor(img, Px({-300, 0}), half, "half-transparent image", 4);
+}
+
+TEST_F(SnapshotTest, WorldCanvasesDrawInTheScene) {
+    Node* camNode = scene().CreateNode("cam");
+    camNode->SetPosition({0, 0, -20});
+    auto* cam = camNode->AddComponent<Camera>();
+    cam->SetMain(true);
+    Node* canvas = MakeCanvas("Sign");
+    canvas->GetComponent<Canvas>()->SetRenderMode(RenderMode::WorldSpace);
+    canvas->GetComponent<RectTransform>()->SetSizeDelta({100, 100});
+    canvas->SetPosition({-3, 0, 0});
+    canvas->SetLocalScale(0.02f);
+    Image* button = MakeImage(canvas, "button", {0, 0}, {100, 100});
+    button->SetColor({0.f, 0.5f, 1.f, 1.f});
+
+    PixelImage img;
+    ASSERT_TRUE(snapshot.Render(scene(), cam, &img));
+    const glm::vec3 s = cam->WorldToScreenPoint({-3, 0, 0});
+    ExpectColor(img, {s.x, s.y}, {0, 128, 255}, "world-space button", 4);
+}
+
+}  // namespace
+}  // namespace platform
