@@ -12,7 +12,6 @@
 #include "core/framework/singleton.h"
 #include "core/state/launch.h"
 #include "platform/assets/asset_root.h"
-#include "platform/camera/camera.h"
 #include "platform/kv/memory_key_value_store.h"
 #include "platform/log.h"
 #include "platform/text/font_text_measurer.h"
@@ -59,16 +58,9 @@ GameHost::GameHost(const GameOptions& options) {
     }
     RegisterGameComponents();
 
-    // The first scene: one node carrying Launch, which builds everything else,
-    // and the main camera over the island (the camera control moves it).
+    // The first scene: one node carrying Launch, which builds everything else.
     platform::Node* node = m_engine->GetScene().CreateNode("Launch");
     node->AddComponent<game::Launch>();
-    platform::Node* cameraNode = m_engine->GetScene().CreateNode("Main Camera");
-    cameraNode->SetPosition(kMainCameraPosition);
-    cameraNode->SetEulerAngles(kMainCameraEuler);
-    auto* camera = cameraNode->AddComponent<platform::Camera>();
-    camera->SetMain(true);
-    camera->SetClipPlanes(1.f, 1500.f);
 }
 
 GameHost::~GameHost() {

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include <glm/glm.hpp>
-
 #include "platform/engine.h"
 
 namespace platform::text {
@@ -34,10 +32,6 @@ struct GameOptions {
 class GameHost {
 public:
     static constexpr float kFixedDelta = 1.0f / 60.0f;
-    // Where the main camera starts: looking down 45 degrees, turned 35 degrees
-    // east of north, over the loading bay between the road and the island.
-    static constexpr glm::vec3 kMainCameraPosition{-129.f, 192.f, -136.f};
-    static constexpr glm::vec3 kMainCameraEuler{45.f, 35.f, 0.f};
 
     explicit GameHost(const GameOptions& options);
     ~GameHost();

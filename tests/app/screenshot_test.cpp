@@ -5,6 +5,7 @@
 // covers that spot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,12 +144,23 @@ TEST_F(GameScreenshotTest, FreshGameShowsTheWorldAndPlacesTheUi) {
     const PixelImage img = Shoot();
     ExpectNotBlank(img);
     CheckUiPlacement(host->Engine().GetScene(), img);
-    // The road crosses the view: its grey shows where the camera sees its centre line.
-    ASSERT_NE(FindInScene(host->Engine().GetScene(), "Ground/Road"), nullptr);
-    const glm::vec3 s = platform::Camera::Main()->WorldToScreenPoint({-40.f, 2.f, -76.f});
-    const glm::ivec4 p = PixelAt(img, {s.x, s.y});
-    EXPECT_LT(std::abs(p.r - p.b), 40) << "road pixel " << p.r << "," << p.g << "," << p.b;
-    EXPECT_LT(p.g, 150) << "road pixel " << p.r << "," << p.g << "," << p.b;
+    // Wherever no screen UI lies, the scene fills the view (sea or land, never the clear colour).
+    std::vector<ScreenBox> ui;
+    for (const platform::UiCanvasBatch& b : platform::CollectUiDrawOrder(host->Engine().GetScene()))
+        if (b.canvas->IsOverlay())
+            for (const platform::Graphic* g : b.graphics) ui.push_back(BoxOf(*g));
+    const glm::ivec3 clear(26, 46, 71);
+    int free = 0, scene = 0;
+    for (int y = 20; y < img.height; y += 40)
+        for (int x = 20; x < img.width; x += 40) {
+            const glm::vec2 p(x, y);
+            if (std::any_of(ui.begin(), ui.end(), [&](const ScreenBox& b) { return b.Contains(p); })) continue;
+            ++free;
+            const glm::ivec4 c = PixelAt(img, p);
+            if (std::abs(c.r - clear.r) + std::abs(c.g - clear.g) + std::abs(c.b - clear.b) > 12) ++scene;
+        }
+    ASSERT_GT(free, 20);
+    EXPECT_GE(scene, free * 9 / 10) << scene << " of " << free << " free samples show the scene";
 }
 
 TEST_F(GameScreenshotTest, SandDoneRaisesTheLand) {

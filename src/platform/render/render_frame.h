@@ -61,7 +61,7 @@ struct RenderFrame {
     glm::vec3 lightDirection{0.f, -1.f, 0.f};  // towards which the light travels
     glm::vec3 lightColor{1.f};
     glm::vec3 ambientColor{0.4f};
-    glm::vec4 clearColor{0.24f, 0.61f, 0.82f, 1.f};
+    glm::vec4 clearColor{0.10f, 0.18f, 0.28f, 1.f};  // beyond the sea plane only
     std::map<MeshBatchKey, std::vector<MeshInstance>> meshes;
     std::vector<BlobShadow> shadows;
     std::vector<Billboard> particles;
