@@ -136,6 +136,8 @@ int RunCli(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     sim->add_flag("--json", simOptions.json, "Print the final state with a summary as JSON");
     sim->add_flag("--quiet", simOptions.quiet, "No progress bar and no summary text");
+    sim->add_option("--report", simOptions.report, "Write DIR/report.html and DIR/timeline.csv");
+    sim->add_option("--trace", simOptions.trace, "Append a line per frame whose progress changed (crash test)");
     auto* save = cli.add_subcommand("save", "Inspect the save");
     save->require_subcommand(1);
     CommonFlags saveFlags;

@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/invariants.h"
 #include "core/state/battle_mgr.h"
 #include "core/state/game_state_mgr.h"
 #include "core/state/launch.h"
@@ -136,6 +137,13 @@ void Console::RegisterCoreCommands() {
         return clock();
     });
     Register("state", "state: the game's state as one JSON object", [this](const Args&) { return StateJson().dump(); });
+    Register("check", "check: the state rules (cash, levels, phases, boxes) that must always hold", [](const Args&) {
+        const std::vector<std::string> problems = CheckInvariants();
+        return nlohmann::json{{"ok", problems.empty()},
+                              {"state", game::EnumName(game::GameStateMgr::Instance().curState)},
+                              {"problems", problems}}
+            .dump();
+    });
     Register("kv", "kv get KEY | kv dump: read the save store", [this](const Args& a) {
         const std::string& sub = ArgString(a, 1, "get or dump");
         auto& store = m_host.Engine().Store();

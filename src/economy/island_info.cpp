@@ -1,6 +1,9 @@
 #include "economy/island_info.h"
 
+#include <fmt/format.h>
+
 #include "economy/upgrade_mgr.h"
+#include "platform/log.h"
 
 namespace game {
 
@@ -8,6 +11,42 @@ IslandInfo::IslandInfo(int islandID) : IslandID(islandID) {
     for (int p = 0; p <= 4; ++p) {
         const auto phase = static_cast<UpgradePhase>(p);
         progressDic[phase] = std::make_unique<BuildProgress>(islandID, phase);
+    }
+    RepairSavedPhases();
+}
+
+// Grass opens with the Sand phase half done; SetGrass when Sand is complete,
+// Brick when Grass is, Build when SetGrass is. A saved phase that is open before
+// that (an edited or damaged save) is closed again, and a complete phase is open.
+void IslandInfo::RepairSavedPhases() {
+    for (int p = 1; p <= 4; ++p) {
+        BuildProgress* progress = Progress(static_cast<UpgradePhase>(p));
+        const UpgradePhase opener = OpenedBy(progress->phase);
+        const BuildProgress* before = Progress(opener);
+        const bool mayBeOpen = progress->phase == UpgradePhase::Grass ? before->CanUpgrade() : before->IsComplete();
+        if (!mayBeOpen && (progress->CanUpgrade() || progress->IsComplete())) {
+            platform::Log::Error(fmt::format("Saved phase {} of island {} is open before phase {} is {}; closing it",
+                                             EnumName(progress->phase), IslandID, EnumName(opener),
+                                             progress->phase == UpgradePhase::Grass ? "open" : "complete"));
+            progress->Reset();
+            progress->SetCanUpgrade(false);
+        }
+    }
+    for (auto& [phase, progress] : progressDic)
+        if (progress->IsComplete() && !progress->CanUpgrade()) {
+            platform::Log::Error(fmt::format("Saved phase {} of island {} is complete but not open; opening it",
+                                             EnumName(phase), IslandID));
+            progress->SetCanUpgrade(true);
+        }
+}
+
+UpgradePhase IslandInfo::OpenedBy(UpgradePhase phase) {
+    switch (phase) {
+        case UpgradePhase::Grass:
+        case UpgradePhase::SetGrass: return UpgradePhase::Sand;
+        case UpgradePhase::Brick: return UpgradePhase::Grass;
+        case UpgradePhase::Build: return UpgradePhase::SetGrass;
+        default: return UpgradePhase::Sand;
     }
 }
 

@@ -19,6 +19,9 @@ public:
     // The income per second with one upgrade at another level (a planned purchase).
     double GetPerSecondIncome(const UpgradeInfo* changed, int changedLevel) const;
     void Reset();
+    void RepairSavedPhases();
+    // The phase whose progress opens this one (Grass: Sand half done; the others: complete).
+    static UpgradePhase OpenedBy(UpgradePhase phase);
 
     int IslandID;
     std::map<UpgradePhase, std::unique_ptr<BuildProgress>> progressDic;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/bus/send.h"
@@ -11,6 +12,7 @@
 #include "meta/ceo_mgr.h"
 #include "meta/mission_type.h"
 #include "meta/my_ad_manager.h"
+#include "platform/log.h"
 #include "ui/framework/window_mgr.h"
 #include "units/tutorial_mgr.h"
 
@@ -93,6 +95,11 @@ UpgradeInfo::UpgradeInfo(int islandID, const RefUpgrade& row) : type(row.Upgrade
     maxLevel = row.MaxLevel;
     if (type == UpgradeType::SandTruckNumber && (IslandID - 1) % 3 == 1) maxLevel = 15;
     m_level = LocalSave::GetInt(SaveKey(), 0);
+    if (m_level < 0 || m_level > maxLevel) {
+        const int level = std::clamp(m_level, 0, maxLevel);
+        platform::Log::Error(fmt::format("Saved {} level {} is outside 0..{}; using {}", SaveKey(), m_level, maxLevel, level));
+        SetLevel(level);
+    }
     refUpgradeLvCost = RefUpgradeLvCost::GetRef(m_level + 1);
     Cost = GetCost();
 }

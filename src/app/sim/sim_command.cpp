@@ -13,6 +13,7 @@
 #include "app/console.h"
 #include "app/game_host.h"
 #include "app/sim/auto_player.h"
+#include "app/sim/sim_report.h"
 #include "core/framework/enum_names.h"
 #include "core/state/game_state_mgr.h"
 #include "core/util/tool_mgr.h"
@@ -126,6 +127,7 @@ int RunSim(const SimOptions& options) {
         Console console(host);
         AutoPlayer player;
         PhaseWatch watch;
+        SimRecorder recorder(options.report, options.trace);
         std::vector<PhaseEvent> events;
         const auto& time = host.Engine().Time();
         const bool bar = !options.quiet && ::isatty(2);
@@ -156,6 +158,7 @@ int RunSim(const SimOptions& options) {
             player.Tick(GameHost::kFixedDelta);
             host.StepFrame();
             watch.Observe(time.time, events);
+            if (recorder.Active()) recorder.OnFrame(time.time, time.frameCount, player);
             if (bar) {
                 const auto now = std::chrono::steady_clock::now();
                 if (now - lastBar > std::chrono::milliseconds(200)) {
@@ -201,6 +204,7 @@ int RunSim(const SimOptions& options) {
                             {"gold", e.gold},
                             {"perSecondIncome", e.income}});
         summary["phases"] = list;
+        if (!recorder.Finish(summary)) exitCode = 2;
 
         if (options.json) {
             nlohmann::json state = console.StateJson();

@@ -17,6 +17,8 @@ struct SimOptions {
     double maxMinutes = 24 * 60; // give up after this much game time
     bool json = false;
     bool quiet = false;
+    std::string report;          // DIR: write DIR/report.html and DIR/timeline.csv
+    std::string trace;           // PATH: progress trace for the crash test
 };
 
 // 0 when the goal was reached, 1 when the time ran out, 2 for bad options.

@@ -12,14 +12,31 @@
 namespace game {
 namespace {
 platform::KeyValueStore& Store() { return platform::Engine::Current().Store(); }
+
+// A key that holds another type than the one asked for reads as the default,
+// as a missing key does; unlike a missing key it says so.
+void ReportOtherType(const std::string& key, platform::KvType wanted, const std::string& defaultText) {
+    const auto held = Store().TypeOf(key);
+    if (!held || *held == wanted) return;
+    platform::Log::Error(fmt::format("Saved {} holds a {} value, not {}; using {} and removing the entry", key,
+                                     platform::KvTypeName(*held), platform::KvTypeName(wanted), defaultText));
+    Store().DeleteKey(key);
+}
 }  // namespace
 
 void LocalSave::SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
-int LocalSave::GetInt(const std::string& key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+int LocalSave::GetInt(const std::string& key, int defaultValue) {
+    ReportOtherType(key, platform::KvType::Int, std::to_string(defaultValue));
+    return Store().GetInt(key, defaultValue);
+}
 void LocalSave::SetFloat(const std::string& key, float value) { Store().SetFloat(key, value); }
-float LocalSave::GetFloat(const std::string& key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+float LocalSave::GetFloat(const std::string& key, float defaultValue) {
+    ReportOtherType(key, platform::KvType::Float, platform::FormatFloat(defaultValue));
+    return Store().GetFloat(key, defaultValue);
+}
 void LocalSave::SetString(const std::string& key, const std::string& value) { Store().SetString(key, value); }
 std::string LocalSave::GetString(const std::string& key, const std::string& defaultValue) {
+    ReportOtherType(key, platform::KvType::String, "\"" + defaultValue + "\"");
     return Store().GetString(key, defaultValue);
 }
 void LocalSave::SetBool(const std::string& key, bool value) { SetInt(key, value ? 1 : 0); }

@@ -3,6 +3,7 @@
 // commits the frame's writes; Flush() makes everything durable.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual std::string GetString(const std::string& key, const std::string& defaultValue) const = 0;
     virtual bool HasKey(const std::string& key) const = 0;
+    // The type a key holds, or none when it is missing.
+    virtual std::optional<KvType> TypeOf(const std::string& key) const = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
 

@@ -53,6 +53,12 @@ std::string MemoryKeyValueStore::GetString(const std::string& key, const std::st
 }
 
 bool MemoryKeyValueStore::HasKey(const std::string& key) const { return m_entries.count(key) > 0; }
+
+std::optional<KvType> MemoryKeyValueStore::TypeOf(const std::string& key) const {
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) return std::nullopt;
+    return it->second.type;
+}
 void MemoryKeyValueStore::DeleteKey(const std::string& key) { m_entries.erase(key); }
 void MemoryKeyValueStore::DeleteAll() { m_entries.clear(); }
 

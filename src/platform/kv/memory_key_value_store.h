@@ -16,6 +16,7 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     std::string GetString(const std::string& key, const std::string& defaultValue) const override;
     bool HasKey(const std::string& key) const override;
+    std::optional<KvType> TypeOf(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     void Flush() override { ++m_flushCount; }

@@ -196,6 +196,12 @@ std::string SnapshotKeyValueStore::GetString(const std::string& key, const std::
 
 bool SnapshotKeyValueStore::HasKey(const std::string& key) const { return m_entries.count(key) > 0; }
 
+std::optional<KvType> SnapshotKeyValueStore::TypeOf(const std::string& key) const {
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) return std::nullopt;
+    return it->second.type;
+}
+
 void SnapshotKeyValueStore::DeleteKey(const std::string& key) {
     if (m_entries.erase(key) > 0) m_dirty = true;
 }

@@ -389,6 +389,12 @@ std::string SqliteKeyValueStore::GetString(const std::string& key, const std::st
 
 bool SqliteKeyValueStore::HasKey(const std::string& key) const { return Find(key) != nullptr; }
 
+std::optional<KvType> SqliteKeyValueStore::TypeOf(const std::string& key) const {
+    const Slot* slot = Find(key);
+    if (!slot) return std::nullopt;
+    return slot->type;
+}
+
 void SqliteKeyValueStore::DeleteKey(const std::string& key) {
     auto it = m_slots.find(key);
     if (it == m_slots.end() || !it->second.live) return;
