@@ -147,6 +147,8 @@ void SimRecorder::OnFrame(double t, int64_t frame, const AutoPlayer& player) {
             if (progress->IsComplete() && it->second.second < 0) it->second.second = t;
         }
     const auto& log = player.Log();
+    // A purchase ends a wait: the player had something to buy.
+    if (m_logSeen < log.size()) m_waitStart = -1;
     for (; m_logSeen < log.size(); ++m_logSeen) m_purchases.push_back({t, world, log[m_logSeen]});
     if (t >= m_nextThink) {
         m_nextThink = t + kThinkInterval;
