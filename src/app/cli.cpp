@@ -134,6 +134,9 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--minutes", simOptions.minutes, "Stop after this much game time")->check(CLI::PositiveNumber);
     sim->add_option("--max-minutes", simOptions.maxMinutes, "Give up after this much game time")
         ->check(CLI::PositiveNumber);
+    sim->add_option("--shortcut", simOptions.shortcut,
+                    "Phases completed by the developer shortcut as soon as they open (sand, grass, ...)")
+        ->delimiter(',');
     sim->add_flag("--json", simOptions.json, "Print the final state with a summary as JSON");
     sim->add_flag("--quiet", simOptions.quiet, "No progress bar and no summary text");
     sim->add_option("--report", simOptions.report, "Write DIR/report.html and DIR/timeline.csv");

@@ -526,6 +526,20 @@ TEST_P(ShippedWorldTest, BindsToItsIslandWithTheContentsCounts) {
     EXPECT_FLOAT_EQ(island->roadWidth, GetParam().roadWidth);
 }
 
+// Each box is filled once per island, so its slots are the whole supply of the
+// phase that empties it: fewer slots than the grass points or the buildings
+// take would leave the island unfinishable.
+TEST_P(ShippedWorldTest, TheBoxesHoldEverythingTheWorkersPhasesTake) {
+    game::Island* island = Bind();
+    ASSERT_NE(island, nullptr);
+    ASSERT_NE(island->grassIsland, nullptr);
+    EXPECT_GE(island->maxGrassCount, island->grassIsland->MaxNumber);
+    ASSERT_NE(island->islandBuildings, nullptr);
+    int bricks = 0;
+    for (const game::BuildingView* view : island->islandBuildings->buildingViews) bricks += view->GetBrickCount() - 1;
+    EXPECT_GE(island->maxBrickCount, bricks);
+}
+
 // With the island freshly bound (every sand point under water), the points come
 // in the island's own order, and each one can be driven to within unloading
 // distance over the land that is up by then. Afterwards the trucks reach every

@@ -740,7 +740,12 @@ def buildings(w):
 # --- boxes ----------------------------------------------------------------------------------
 
 GRASS_SLOTS = [(-5.6 + 2.8 * i, 1.8 + 2.4 * layer, -2.2 + 4.4 * j) for layer in range(2) for j in range(2) for i in range(5)]
-BRICK_SLOTS = [(-4.5 + 3 * i, 1.4 + 1.7 * layer, -3 + 3 * j) for layer in range(2) for j in range(3) for i in range(4)]
+
+
+# A box is filled exactly once per island (its slots are the phase's whole supply), so each world
+# stacks as many brick layers as the bricks of all its buildings take.
+def brick_slots(layers):
+    return [(-4.5 + 3 * i, 1.4 + 1.7 * layer, -3 + 3 * j) for layer in range(layers) for j in range(3) for i in range(4)]
 
 
 # A box is a destination: its obstacle only steers walkers around it and leaves the
@@ -753,10 +758,11 @@ def grass_box(name, x, z, yaw):
                 colliders=[square_obstacle((15, 10), 3, blocks_graph=False)], children=slots)
 
 
-def brick_box(name, x, z, yaw):
+def brick_box(name, x, z, yaw, layers):
     slots = []
-    for i, p in enumerate(BRICK_SLOTS):
-        top = i >= len(BRICK_SLOTS) // 2
+    positions = brick_slots(layers)
+    for i, p in enumerate(positions):
+        top = i >= len(positions) // 2
         # The kind of brick a builder carries follows the slot name ("Brick02" or not).
         n = f"Brick02_{i:02d}" if top else f"Brick01_{i:02d}"
         slots.append(node(n, pos=p, shp=shape("box", C["brick2"] if top else C["brick"], size=(2.8, 1.6, 2.8))))
@@ -776,7 +782,7 @@ def boxes(w):
             assert abs(wx - x) > w.cell / 2 + 7 or abs(wz - z) > w.cell / 2 + 5, \
                 f"{w.name}: box at ({x}, {z}) overlaps the sand point at ({px}, {pz})"
     g = node("grass_box", children=[grass_box(f"GrassBox{i + 1:02d}", x, z, yaw) for i, (x, z, yaw) in enumerate(w.grass_boxes)])
-    b = node("brick_box", children=[brick_box(f"BrickBox{i + 1:02d}", x, z, yaw) for i, (x, z, yaw) in enumerate(w.brick_boxes)])
+    b = node("brick_box", children=[brick_box(f"BrickBox{i + 1:02d}", x, z, yaw, w.brick_layers) for i, (x, z, yaw) in enumerate(w.brick_boxes)])
     return g, b
 
 
@@ -924,6 +930,6 @@ def summary(w):
     return {
         "sand": len(order), "groups": dict(sorted(groups.items())), "grass_points": len(patches) + 1,
         "grass_boxes": len(w.grass_boxes), "grass_slots": len(w.grass_boxes) * len(GRASS_SLOTS),
-        "brick_boxes": len(w.brick_boxes), "brick_slots": len(w.brick_boxes) * len(BRICK_SLOTS),
+        "brick_boxes": len(w.brick_boxes), "brick_slots": len(w.brick_boxes) * len(brick_slots(w.brick_layers)),
         "buildings": len(w.buildings) + 1, "plants": len(w.plants),
     }

@@ -13,6 +13,7 @@
 #include "world/island_plants.h"
 #include "world/island_view_mgr.h"
 #include "world/plant_view.h"
+#include "world/next_world_flow.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void AutoPlayer::Tick(float deltaTime) {
     m_timer += deltaTime;
     if (m_timer < kThinkInterval) return;
     m_timer = 0.f;
+    if (MoveOnIfDone()) return;
     // Keep buying while something is affordable: a player taps several cards in a row.
     for (int i = 0; i < 20 && Act(); ++i) {
     }
@@ -69,6 +71,19 @@ double AutoPlayer::PlantValue() {
     // A plant pays ten seconds of the island's income once per cycle.
     const double gain = IslandMgr::Instance().PerSecondIncome() * 10.0 / static_cast<double>(next->rewardTime);
     return gain > 0 ? gain / cost : -1;
+}
+
+bool AutoPlayer::MoveOnIfDone() {
+    using namespace game;
+    if (NextWorldFlow::Running()) return true;
+    IslandInfo* island = IslandMgr::Instance().GetCurIslandInfo();
+    const BuildProgress* build = island ? island->Progress(UpgradePhase::Build) : nullptr;
+    if (!build || !build->IsComplete()) return false;
+    // The player's two taps: the finished-island window's button, then the panel's next-world button.
+    m_log.push_back(fmt::format("next world from island {}", island->IslandID));
+    ++m_islandsLeft;
+    NextWorldFlow::Run();
+    return true;
 }
 
 bool AutoPlayer::Act() {

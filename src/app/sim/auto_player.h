@@ -1,7 +1,8 @@
 // Plays like a sensible player, through the game's own operations only: every
 // half second of game time it buys the affordable upgrade of an open phase that
 // adds the most income per second per unit of cash (free levels first), or the
-// next plant once the grass is laid, when a plant adds more per unit of cash.
+// next plant once the grass is laid, when a plant adds more per unit of cash;
+// once the island's last phase is finished it moves on to the next island.
 #pragma once
 
 #include <string>
@@ -22,8 +23,12 @@ public:
     // One decision now: buys at most one upgrade or plant. Returns whether it bought.
     bool Act();
 
+    // Starts the move to the next island when the current one is finished; true when it did.
+    bool MoveOnIfDone();
+
     int UpgradesBought() const { return m_bought; }
     int PlantsBought() const { return m_plants; }
+    int IslandsLeft() const { return m_islandsLeft; }
     const std::vector<std::string>& Log() const { return m_log; }
 
 private:
@@ -35,6 +40,7 @@ private:
     float m_timer = 0.f;
     int m_bought = 0;
     int m_plants = 0;
+    int m_islandsLeft = 0;
     std::vector<std::string> m_log;
 };
 

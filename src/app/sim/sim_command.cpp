@@ -20,6 +20,8 @@
 #include "economy/currency_mgr.h"
 #include "economy/island_mgr.h"
 #include "platform/log.h"
+#include "world/island_view_mgr.h"
+#include "world/next_world_flow.h"
 
 namespace app {
 namespace {
@@ -60,6 +62,50 @@ std::string Clock(double seconds) {
     const int64_t s = static_cast<int64_t>(seconds);
     return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
 }
+
+// One stay on an island, from its start (or the sim's) to the move on (or the sim's end).
+struct IslandVisit {
+    int island;
+    int resetNumber;
+    double startSeconds;
+    double endSeconds;
+    int upgradesBought;
+    double goldAtEnd;
+    bool finished;  // left for the next island
+};
+
+class VisitWatch {
+public:
+    void Observe(double t, int upgrades, std::vector<IslandVisit>& visits) {
+        auto& islands = game::IslandMgr::Instance();
+        const int id = islands.CurIslandID(), reset = islands.ResetNumber();
+        if (!visits.empty() && visits.back().island == id && visits.back().resetNumber == reset) {
+            m_gold = game::CurrencyMgr::Instance().Gold();
+            return;
+        }
+        if (!visits.empty()) {
+            IslandVisit& last = visits.back();
+            last.endSeconds = t;
+            last.upgradesBought = upgrades - m_upgradesAtStart;
+            last.goldAtEnd = m_gold;
+            last.finished = true;
+        }
+        visits.push_back({id, reset, t, t, 0, 0, false});
+        m_upgradesAtStart = upgrades;
+        m_gold = game::CurrencyMgr::Instance().Gold();
+    }
+    void Close(double t, int upgrades, std::vector<IslandVisit>& visits) const {
+        if (visits.empty()) return;
+        IslandVisit& last = visits.back();
+        last.endSeconds = t;
+        last.upgradesBought = upgrades - m_upgradesAtStart;
+        last.goldAtEnd = game::CurrencyMgr::Instance().Gold();
+    }
+
+private:
+    int m_upgradesAtStart = 0;
+    double m_gold = 0;  // cash on the last frame before the move (the cycle's end sets it to 0)
+};
 
 class PhaseWatch {
 public:
@@ -129,6 +175,25 @@ int RunSim(const SimOptions& options) {
         PhaseWatch watch;
         SimRecorder recorder(options.report, options.trace);
         std::vector<PhaseEvent> events;
+        VisitWatch visitWatch;
+        std::vector<IslandVisit> visits;
+        std::vector<UpgradePhase> shortcuts;
+        for (const std::string& name : options.shortcut) {
+            if (auto p = game::ParseEnum<UpgradePhase>(name)) shortcuts.push_back(*p);
+            else {
+                std::cerr << "sim --shortcut: unknown phase " << name << "\n";
+                return 2;
+            }
+        }
+        // The shortcut finishes a phase the moment it opens, as the developer's forwarder would.
+        auto applyShortcuts = [&] {
+            const game::IslandInfo* info = game::IslandMgr::Instance().GetCurIslandInfo();
+            if (!info || game::NextWorldFlow::Running()) return;
+            for (UpgradePhase p : shortcuts) {
+                const auto* progress = info->Progress(p);
+                if (progress->CanUpgrade() && !progress->IsComplete()) game::IslandViewMgr::Instance().CompletePhase(p);
+            }
+        };
         const auto& time = host.Engine().Time();
         const bool bar = !options.quiet && ::isatty(2);
         const auto wallStart = std::chrono::steady_clock::now();
@@ -154,11 +219,14 @@ int RunSim(const SimOptions& options) {
         };
 
         watch.Observe(time.time, events);
+        visitWatch.Observe(time.time, player.UpgradesBought(), visits);
         while (!reached() && time.time < limit) {
+            applyShortcuts();
             player.Tick(GameHost::kFixedDelta);
             host.StepFrame();
             watch.Observe(time.time, events);
             if (recorder.Active()) recorder.OnFrame(time.time, time.frameCount, player);
+            visitWatch.Observe(time.time, player.UpgradesBought(), visits);
             if (bar) {
                 const auto now = std::chrono::steady_clock::now();
                 if (now - lastBar > std::chrono::milliseconds(200)) {
@@ -183,6 +251,7 @@ int RunSim(const SimOptions& options) {
         }
         if (bar) std::fprintf(stderr, "\n");
         const bool done = reached();
+        visitWatch.Close(time.time, player.UpgradesBought(), visits);
         exitCode = done ? 0 : 1;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -204,6 +273,16 @@ int RunSim(const SimOptions& options) {
                             {"gold", e.gold},
                             {"perSecondIncome", e.income}});
         summary["phases"] = list;
+        nlohmann::json islandList = nlohmann::json::array();
+        for (const auto& v : visits)
+            islandList.push_back({{"island", v.island},
+                                  {"resetNumber", v.resetNumber},
+                                  {"startSeconds", v.startSeconds},
+                                  {"gameSeconds", v.endSeconds - v.startSeconds},
+                                  {"upgradesBought", v.upgradesBought},
+                                  {"gold", v.goldAtEnd},
+                                  {"finished", v.finished}});
+        summary["islands"] = islandList;
         if (!recorder.Finish(summary)) exitCode = 2;
 
         if (options.json) {
@@ -217,6 +296,11 @@ int RunSim(const SimOptions& options) {
                 std::cout << fmt::format("  {}  island {}  {:<8} {:<9}  cash {:>9}  income/s {:>9}\n",
                                          Clock(e.gameSeconds), e.island, game::EnumName(e.phase), e.what,
                                          game::ToolMgr::ACNum(e.gold), game::ToolMgr::ACNum(e.income));
+            for (const auto& v : visits)
+                std::cout << fmt::format("Island {} (cycle {}): {} {} of game time, {} upgrades, cash {}\n", v.island,
+                                         v.resetNumber + 1, v.finished ? "finished in" : "left unfinished after",
+                                         Clock(v.endSeconds - v.startSeconds), v.upgradesBought,
+                                         game::ToolMgr::ACNum(v.goldAtEnd));
             std::cout << fmt::format("Upgrades bought: {}, plants bought: {}\nWall time: {:.2f} s, game time / wall time: {:.0f}\n",
                                      player.UpgradesBought(), player.PlantsBought(), wall,
                                      wall > 0 ? time.time / wall : 0.0);

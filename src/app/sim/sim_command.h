@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -15,6 +16,8 @@ struct SimOptions {
     std::string until;           // sand|grass|setgrass|brick|build|island|cycle
     double minutes = 0;          // or a game-time budget
     double maxMinutes = 24 * 60; // give up after this much game time
+    // Phases completed by the developer shortcut as soon as they open (to try later phases alone).
+    std::vector<std::string> shortcut;
     bool json = false;
     bool quiet = false;
     std::string report;          // DIR: write DIR/report.html and DIR/timeline.csv
