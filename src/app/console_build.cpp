@@ -6,8 +6,6 @@
 #include "economy/island_mgr.h"
 #include "platform/scene/node.h"
 #include "ui/framework/window_mgr.h"
-#include "units/worker.h"
-#include "world/box_proxy.h"
 #include "world/building_view.h"
 #include "world/island.h"
 #include "world/island_buildings.h"
@@ -37,34 +35,11 @@ nlohmann::json BuildingsJson() {
             {"progress", b.GetProgress()},    {"buildings", list}};
 }
 
-nlohmann::json WorkersJson() {
-    using namespace game;
-    nlohmann::json list = nlohmann::json::array();
-    Island* island = IslandViewMgr::Instance().curIsland;
-    if (!island) return list;
-    auto add = [&list](const char* type, platform::Node* node) {
-        const Worker* w = node->GetComponent<Worker>();
-        if (!w) return;
-        const glm::vec3 p = node->Position();
-        list.push_back({{"type", type},
-                        {"state", EnumName(w->state)},
-                        {"position", {p.x, p.y, p.z}},
-                        {"carrying", w->itemList.size()},
-                        {"capacity", w->capacity},
-                        {"box", w->target ? nlohmann::json(w->target->ID) : nlohmann::json(nullptr)}});
-    };
-    for (platform::Node* n : island->grassWorkers) add("Grass", n);
-    for (platform::Node* n : island->buildWorkers) add("Build", n);
-    return list;
-}
-
 }  // namespace
 
 void RegisterBuildCommands(Console& console) {
     console.Register("buildings", "buildings: the current island's buildings and brick counts",
                      [](const Console::Args&) { return BuildingsJson().dump(); });
-    console.Register("workers", "workers: each worker: type, state, position, items carried, capacity, box",
-                     [](const Console::Args&) { return WorkersJson().dump(); });
     console.Register("nextworld", "nextworld: move to the next island as the next-world button does",
                      [&console](const Console::Args&) {
                          const int64_t before = console.Host().Engine().Time().frameCount;
