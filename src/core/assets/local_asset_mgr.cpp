@@ -7,6 +7,7 @@
 #include "core/refdata/ref_data_diag.h"
 #include "platform/assets/asset_root.h"
 #include "platform/log.h"
+#include "platform/sprites/sprite_catalog.h"
 #include "platform/template/template_library.h"
 #include "platform/ui/graphic.h"
 
@@ -74,7 +75,13 @@ LocalAssetMgr::TemplatePtr LocalAssetMgr::Load_Prefab(const std::string& path, c
 
 std::optional<std::string> LocalAssetMgr::Load_UISprite(const std::string& pack, const std::string& name) {
     const std::string resource = "Atlas/" + pack + "/" + name;
-    if (!name.empty() && ResourceExists(resource, {".png"})) return resource;
+    if (name.empty()) {
+        platform::Log::Error("Load_UISprite: sprite = " + name + ", failed!");
+        return std::nullopt;
+    }
+    // A sprite of the pack's atlas, or a loose picture file of that name.
+    if (platform::SpriteCatalog::Global().Has(resource)) return resource;
+    if (ResourceExists(resource, {".png"})) return resource;
     platform::Log::Error("Load_UISprite: sprite = " + name + ", failed!");
     return std::nullopt;
 }

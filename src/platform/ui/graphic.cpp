@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/node.h"
+#include "platform/sprites/sprite_catalog.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_lookup.h"
@@ -18,5 +19,9 @@ Color Graphic::DrawColor() const {
 RectTransform* Graphic::Rect() const { return ui_detail::CachedComponent(GetNode(), m_rectCache); }
 
 void Image::SetFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.f, 1.f); }
+
+const SpriteFrame* Image::ResolvedSprite() const {
+    return m_sprite.empty() ? nullptr : SpriteCatalog::Global().Find(m_sprite);
+}
 
 }  // namespace platform

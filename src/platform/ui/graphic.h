@@ -14,6 +14,8 @@
 
 namespace platform {
 
+struct SpriteFrame;
+
 struct UiComponentRegistration;
 
 class RectTransform;
@@ -65,6 +67,9 @@ public:
     void SetFillAmount(float amount);
     bool PreserveAspect() const { return m_preserveAspect; }
     void SetPreserveAspect(bool value) { m_preserveAspect = value; }
+    // Where the sprite lies in its atlas (SpriteCatalog); null for no sprite
+    // or one no atlas has (logged once per name).
+    const SpriteFrame* ResolvedSprite() const;
 
 private:
     friend struct UiComponentRegistration;
