@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/console.h"
+#include "core/bus/send.h"
 #include "core/framework/enum_names.h"
 #include "economy/currency_mgr.h"
 #include "economy/upgrade_type.h"
@@ -81,10 +82,14 @@ void RegisterWorldCommands(Console& console) {
         if (sub != "complete" && sub != "clear") throw ConsoleError{"expected complete or clear"};
         const game::UpgradePhase phase = ArgPhase(a, 2);
         CurIsland();
-        if (sub == "complete")
+        if (sub == "complete") {
             game::IslandViewMgr::Instance().CompletePhase(phase);
-        else
+            // Tell the game as the last delivery would, so the screens and the income follow.
+            game::Send::SendMsg(game::SendType::ChangePhaseComplete, {static_cast<int>(phase)});
+        } else {
             game::IslandViewMgr::Instance().ClearPhase(phase);
+            game::Send::SendMsg(game::SendType::PhaseStateChange);
+        }
         return nlohmann::json{{"phase", game::EnumName(phase)}, {sub, true}, {"island", IslandStateJson()}}.dump();
     });
 
