@@ -11,6 +11,8 @@
 #include "platform/ui/text.h"
 #include "screens_fixture.h"
 #include "ui/screens/next_world_window.h"
+#include "platform/ui/rect_transform.h"
+#include "units/tutorial_mgr.h"
 #include "world/next_world_flow.h"
 
 namespace game {
@@ -195,6 +197,26 @@ TEST_F(BottomPanelTest, MaxedAndExpensiveUpgradesNeverOfferAVideo) {
     const int level = speed.Level();
     Click("MainWindow", "Root/win/Content/Card1");
     EXPECT_EQ(speed.Level(), level);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(BottomPanelTest, TheTutorialPointerGoesToTheTruckCardThenToTheTabOfTheNewPhase) {
+    ASSERT_EQ(TutorialMgr::Instance().curTutorialType, TutorialType::UpgradeSandTruck);
+    EXPECT_EQ(main->TutorialTargetUI(), Card(2).ItemGO->GetComponent<platform::RectTransform>());
+    TutorialMgr::Instance().SetTutorialID(static_cast<int>(TutorialType::CameraFollw));
+    EXPECT_EQ(main->TutorialTargetUI(), nullptr);
+    // The grass step points at its tab only once the phase is open; the tab's tap ends the step.
+    TutorialMgr::Instance().SetTutorialID(static_cast<int>(TutorialType::ClickGrassTruck));
+    EXPECT_EQ(main->TutorialTargetUI(), nullptr);
+    CompletePhase(UpgradePhase::Sand);
+    EXPECT_EQ(main->TutorialTargetUI(), TabView(UpgradePhase::Grass).ItemGO->GetComponent<platform::RectTransform>());
+    Click("MainWindow", Tab(1));
+    EXPECT_NE(TutorialMgr::Instance().curTutorialType, TutorialType::ClickGrassTruck);
 }
 
 }  // namespace

@@ -41,14 +41,14 @@ TEST_F(MainWindowTest, PressDragAndReleaseReachTheCameraOnlyWhileNoOtherScreenIs
     EXPECT_EQ(Ctrl(), (Counts{1, 3, 1}));
     EXPECT_NE(CameraCtrl::Instance().targetPos, CameraCtrl::Instance().defaultPos) << "the drag panned";
 
-    WindowMgr::Instance().OpenWindow("RateWindow");
+    WindowMgr::Instance().OpenWindow("LoadingWindow");
     ASSERT_EQ(WindowMgr::Instance().OpenList().size(), 3u);
     const Counts paused = Ctrl();
     Feeder().Drag(kIsland, kIsland + glm::vec2(0.f, 80.f), 3);
     Frames(5);
     EXPECT_EQ(Ctrl(), paused) << "the camera moved under a screen";
 
-    WindowMgr::Instance().CloseWindow("RateWindow");
+    WindowMgr::Instance().CloseWindow("LoadingWindow");
     Frames(1);
     Tap(kIsland);
     EXPECT_EQ(Ctrl(), (Counts{paused.down + 1, paused.drag, paused.up + 1})) << "resumes on the next press";
