@@ -108,6 +108,8 @@ void GrassTruck::HeadForBox(BoxProxy* box) {
 
 void GrassTruck::SetTarget(BoxProxy* box) {
     if (!box) {
+        // A truck that was just placed stands still until told to move; it must drive off to leave.
+        if (ai) ai->canMove = true;
         ChangeState(TruckState::Leave);
         return;
     }

@@ -147,6 +147,44 @@ TEST_F(IslandTest, SetGrassCompletesWhenEveryPointIsDoneBeforeTheCountIsReached)
     EXPECT_EQ(complete.received.size(), 1u);
 }
 
+TEST_F(IslandTest, SetGrassCompletesByCountWhenDoubleLoadsReachTheMaximumFirst) {
+    Island* island = MakeIsland();  // two patches x perLength 4 = 8
+    MsgRecorder complete(SendType::ChangePhaseComplete);
+    // Double loads onto the first point: 8 counted while the second point is still bare.
+    for (int i = 0; i < 3; ++i) island->AddGrass(0, true, 0.f);
+    EXPECT_TRUE(complete.received.empty());
+    island->AddGrass(0, true, 0.f);
+    EXPECT_EQ(Phase(UpgradePhase::SetGrass).CompleteNumber(), 8);
+    EXPECT_FALSE(island->grassIsland->CheckSetGrassIsComplete());
+    EXPECT_EQ(Phases(complete), std::vector<UpgradePhase>{UpgradePhase::SetGrass});
+    EXPECT_FALSE(island->grassIsland->goIsland->ActiveSelf()) << "the finished lawn shows";
+    for (BoxProxy* box : island->grassBoxList) EXPECT_EQ(box->viewNumber, 0) << "the grass boxes are emptied";
+    // Completing the rest later sends nothing more, by either test.
+    island->grassIsland->landPoints[1]->Complete();
+    island->AddGrass(1, false, 0.f);
+    island->CheckSetGrassIsComplete();
+    EXPECT_EQ(complete.received.size(), 1u);
+}
+
+TEST_F(IslandTest, ABoxDrainedBeforeARestartTakesLoadsUntilItsRecordIsFull) {
+    WorldSpec spec;
+    spec.grassBoxes = {{{-40, 0, -60}, 3}, {{-30, 0, -60}, 3}};
+    // Saved: the first box received one item, which a worker laid; not complete.
+    LocalSave::SetInt("Island_1_Grass__BoxItemNumber_0", 0);
+    LocalSave::SetInt("Island_1_Grass__BoxRecordNumber_0", 1);
+    Island* island = MakeIsland(spec);
+    BoxProxy* first = island->grassBoxList[0];
+    EXPECT_FALSE(first->IsComplete());
+    ASSERT_EQ(island->GetGrassBox(), first);
+    first->AddItem(nullptr, false);
+    ASSERT_EQ(island->GetGrassBox(), first) << "one more to its capacity";
+    first->AddItem(nullptr, false);
+    EXPECT_TRUE(first->IsComplete());
+    EXPECT_EQ(first->Number(), 2) << "two items in it, one slot free";
+    EXPECT_EQ(island->GetGrassBox(), island->grassBoxList[1]) << "a complete box takes no more trucks";
+    EXPECT_TRUE(LocalSave::GetBool("Island_1_Grass__BoxComplete_0", false));
+}
+
 TEST_F(IslandTest, ProgressSumsAFifthPerPhase) {
     Island* island = MakeIsland();  // 3 sand points, 4 grass slots, 8 grass loads, 4 brick slots
     island->AddSand(0);
