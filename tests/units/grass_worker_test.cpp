@@ -133,7 +133,9 @@ TEST_P(GrassWorkerAllMaxTest, TakesUpToTwiceItsCapacityAndMovesOnWhenTheBoxRunsE
     EXPECT_EQ(static_cast<int>(w->itemList.size()), c.taken);
     EXPECT_EQ(w->state, c.next);
     EXPECT_NEAR(Now() - t0, 0.05f * static_cast<float>(c.taken) + 0.4f, 2 * kFrame) << "a twentieth apart";
-    if (c.next == WorkerState::ToLoad) EXPECT_EQ(w->target, &Box(2)) << "on to the next box that shows grass";
+    if (c.next == WorkerState::ToLoad) {
+        EXPECT_EQ(w->target, &Box(2)) << "on to the next box that shows grass";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, GrassWorkerAllMaxTest,
