@@ -10,6 +10,8 @@
 #include "core/pool/object_pool.h"
 #include "economy/build_progress.h"
 #include "economy/island_info.h"
+#include "platform/engine.h"
+#include "platform/input/headless_input_feeder.h"
 #include "units/grass_game_fixture.h"
 #include "world/island_plants.h"
 #include "world/land_point.h"
@@ -90,6 +92,24 @@ TEST_F(GrassPhase, TheAutoplayerLaysIslandOnesGrassThroughTrucksBoxesAndWorkers)
     EXPECT_EQ(ObjectPool::Instance().PooledCount("Worker2(Clone)"), static_cast<size_t>(workers));
     EXPECT_EQ(setGrass.CompleteNumber(), land.MaxNumber) << "nothing laid after the end";
     EXPECT_GE(CurrencyMgr::Instance().Gold(), 0.0);
+}
+
+TEST_F(GrassPhase, HoldingTheDeveloperKeySLaysOnePointPerFrameUntilTheLandIsDone) {
+    PhaseMessages log;
+    GrassIsland& land = *island->grassIsland;
+    const int points = static_cast<int>(land.landPoints.size());
+    engine().HeadlessInput()->HoldKey("S", 3);
+    Frames(4);
+    EXPECT_EQ(land.CompleteNumber(), 3);
+    for (int i = 0; i < points; ++i) EXPECT_EQ(land.landPoints[static_cast<size_t>(i)]->IsComplete, i < 3) << i;
+    EXPECT_EQ(SetGrassCount(), 3) << "one load counted per point";
+
+    engine().HeadlessInput()->HoldKey("S", points + 5);
+    Frames(points + 6);
+    EXPECT_EQ(land.CompleteNumber(), points) << "it stops at the last point";
+    EXPECT_TRUE(Progress(UpgradePhase::SetGrass).IsComplete()) << "every point done completes SetGrass early";
+    EXPECT_LT(SetGrassCount(), land.MaxNumber);
+    EXPECT_EQ(log.complete[UpgradePhase::SetGrass], 1);
 }
 
 }  // namespace
