@@ -11,6 +11,7 @@
 #include "app/console.h"
 #include "app/game_host.h"
 #include "app/save_store.h"
+#include "app/play.h"
 #include "app/screenshot.h"
 #include "app/sim/sim_command.h"
 #include "core/refdata/data_check.h"
@@ -62,8 +63,8 @@ struct CommonFlags {
     }
 };
 
-int RunPlay(const CommonFlags& flags, double seconds) {
-    std::cerr << "No game window yet: running the headless game in real time. Ctrl+C quits and saves.\n";
+int RunHeadlessPlay(const CommonFlags& flags, double seconds) {
+    std::cerr << "Running the headless game in real time. Ctrl+C quits and saves.\n";
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     GameHost host(flags.Options());
@@ -80,6 +81,24 @@ int RunPlay(const CommonFlags& flags, double seconds) {
     }
     host.Quit();
     return 0;
+}
+
+int RunPlay(const CommonFlags& flags, double seconds, bool headless, const std::string& capture) {
+    if (headless) return RunHeadlessPlay(flags, seconds);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    PlayOptions play;
+    play.game = flags.Options();
+    play.seconds = seconds;
+    play.stop = &g_stop;
+    play.capture = capture;
+    std::string error;
+    const int rc = RunWindowedPlay(play, error);
+    if (rc < 0) {
+        std::cerr << "No game window (" << error << "); use --headless to run without one.\n";
+        return 1;
+    }
+    return rc;
 }
 
 int RunConsole(const CommonFlags& flags) {
@@ -117,6 +136,10 @@ int RunCli(int argc, char** argv) {
     double playSeconds = 0;
     auto* play = cli.add_subcommand("play", "Play the game");
     playFlags.AddTo(play, true, true);
+    bool playHeadless = false;
+    play->add_flag("--headless", playHeadless, "No window: run the game headless in real time");
+    std::string playCapture;
+    play->add_option("--capture", playCapture, "With --seconds: write the window's last frame to this PNG");
     play->add_option("--seconds", playSeconds, "Quit after this many real seconds (0: run until Ctrl+C)");
 
     CommonFlags consoleFlags;
@@ -177,7 +200,7 @@ int RunCli(int argc, char** argv) {
         platform::Log::SetEchoToStderr(false);
         return game::RunDataCheck(std::cout);
     }
-    if (play->parsed()) return RunPlay(playFlags, playSeconds);
+    if (play->parsed()) return RunPlay(playFlags, playSeconds, playHeadless, playCapture);
     if (console->parsed()) return RunConsole(consoleFlags);
     if (dump->parsed()) return RunSaveDump(saveFlags);
     if (sim->parsed()) return RunSim(simOptions);

@@ -22,6 +22,7 @@ namespace app {
 GameHost::GameHost(const GameOptions& options) {
     platform::EngineConfig config;
     config.seed = options.seed;
+    if (options.makeInput) config.input = options.makeInput();
     std::unique_ptr<platform::WallClock> clock;
     if (options.clockUnixSeconds)
         clock = std::make_unique<platform::ManualWallClock>(*options.clockUnixSeconds * 1000);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ struct GameOptions {
     std::string deviceLanguage;    // the device's language name or number; empty: English
     bool realFonts = false;        // labels measure with the fonts (play, console); else the headless measurer
     std::string fontDir;           // searched first for the font files (docs/text.md)
+    // Makes the input backend (a window's); empty: the scripted headless input.
+    std::function<std::unique_ptr<platform::InputBackend>()> makeInput;
 };
 
 class GameHost {
