@@ -183,6 +183,7 @@ int RunCli(int argc, char** argv) {
     screenshot->add_option("--script", shot.script, "Console commands to run first, one per line");
     screenshot->add_option("--data", shot.data, "Asset directory");
     screenshot->add_option("--seed", shot.seed, "Seed of the random source");
+    screenshot->add_option("--fonts", shot.fonts, "Font dir searched first; none: labels drawn as boxes");
 
     CLI11_PARSE(cli, argc, argv);
 

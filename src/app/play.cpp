@@ -6,6 +6,8 @@
 #include "platform/camera/camera.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/log.h"
+#include "platform/render/gl/atlas_sprites.h"
+#include "platform/render/gl/atlas_text.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_frame.h"
 
@@ -23,8 +25,8 @@ int RunWindowedPlay(const PlayOptions& options, std::string& error) {
     game.makeInput = [&window] { return window.MakeInputBackend(); };
     GameHost host(game);
     if (game.realFonts) host.PrewarmTexts();
-    const platform::SpriteSource sprites;
-    const platform::TextQuadSource text;
+    const platform::GlAtlasSprites sprites(renderer);
+    platform::GlAtlasText text(renderer);
 
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
@@ -40,6 +42,7 @@ int RunWindowedPlay(const PlayOptions& options, std::string& error) {
             platform::BuildRenderFrame(host.Engine().GetScene(), platform::Camera::Main(),
                                        {platform::DesktopWindow::kLogicalWidth, platform::DesktopWindow::kLogicalHeight},
                                        sprites, text);
+        text.Upload();
         window.BeginDraw();
         renderer.Draw(frame, window.Viewport());
         const bool last = options.seconds > 0 && std::chrono::duration<double>(now - start).count() >= options.seconds;

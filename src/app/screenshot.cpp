@@ -19,6 +19,8 @@ int RunScreenshot(const ScreenshotOptions& options) {
     game.dataDir = options.data;
     game.seed = options.seed;
     game.clockUnixSeconds = options.clock;
+    game.realFonts = options.fonts != "none";
+    if (game.realFonts) game.fontDir = options.fonts;
     GameHost host(game);
 
     if (!options.script.empty()) {

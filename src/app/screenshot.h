@@ -13,6 +13,7 @@ struct ScreenshotOptions {
     std::string save;    // empty: a fresh game in memory
     std::string script;  // console commands, one per line, run before the seconds
     std::string data;
+    std::string fonts;   // font dir searched first; "none": labels as boxes (headless measurer)
     double seconds = 3.0;
     uint64_t seed = 1;
     int64_t clock = 1767225600;  // a fixed start (2026-01-01), so pictures repeat

@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/render/gl/scene_snapshot.h"
 #include "platform/scene/node.h"
+#include "platform/sprites/sprite_catalog.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -80,6 +81,8 @@ int CheckUiPlacement(platform::Scene& scene, const PixelImage& img) {
     for (size_t i = 0; i < order.size(); ++i) {
         const auto* image = dynamic_cast<const platform::Image*>(order[i]);
         if (!image || !image->Rect() || image->Type() == platform::ImageType::Filled) continue;
+        // Sprites draw their picture, tinted; only plain rectangles show their colour as it is.
+        if (!image->Sprite().empty() && platform::SpriteCatalog::Global().Has(image->Sprite())) continue;
         const platform::Color c = image->DrawColor();
         if (c.a < 0.999f) continue;
         const ScreenBox box = BoxOf(*image);

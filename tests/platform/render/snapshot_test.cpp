@@ -103,6 +103,20 @@ TEST_F(SnapshotTest, UiImagesSitAtTheirRectsInTheirColours) {
     ExpectColor(img, Px({-300, 0}), half, "half-transparent image", 4);
 }
 
+TEST_F(SnapshotTest, SlicedSpritesKeepTheirBordersTheRightWayUp) {
+    // btn_green: light green face, a darker lip along its bottom, a dark outline, 30 px borders.
+    Node* canvas = MakeCanvas("Canvas");
+    Image* button = MakeImage(canvas, "button", {0, 0}, {400, 200});
+    button->SetSprite("Atlas/UI/btn_green");
+    button->SetType(ImageType::Sliced);
+    PixelImage img;
+    ASSERT_TRUE(snapshot.Render(scene(), nullptr, &img));
+    ExpectColor(img, Px({0, 0}), {0x4C, 0xAF, 0x50}, "face", 6);
+    ExpectColor(img, Px({0, -100 + 7}), {0x2E, 0x7D, 0x32}, "lip at the bottom", 12);
+    ExpectColor(img, Px({0, 100 - 12}), {0x4C, 0xAF, 0x50}, "no lip at the top", 6);
+    ExpectColor(img, Px({-200 + 4, 0}), {0x2B, 0x2D, 0x42}, "outline kept thin at the stretched side", 24);
+}
+
 TEST_F(SnapshotTest, WorldCanvasesDrawInTheScene) {
     Node* camNode = scene().CreateNode("cam");
     camNode->SetPosition({0, 0, -20});

@@ -11,11 +11,12 @@ bool SceneSnapshot::Create(int width, int height, std::string& error) {
     return true;
 }
 
-RenderFrame SceneSnapshot::Build(Scene& scene, Camera* camera) const {
+RenderFrame SceneSnapshot::Build(Scene& scene, Camera* camera) {
     return BuildRenderFrame(scene, camera, {m_context.Width(), m_context.Height()}, m_sprites, m_text);
 }
 
 void SceneSnapshot::Draw(const RenderFrame& frame) {
+    m_text.Upload();
     m_context.Bind();
     m_renderer.Draw(frame, {0, 0, m_context.Width(), m_context.Height()});
 }

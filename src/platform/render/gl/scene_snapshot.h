@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/gl/atlas_sprites.h"
+#include "platform/render/gl/atlas_text.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/offscreen_context.h"
 #include "platform/render/render_frame.h"
@@ -23,7 +25,7 @@ public:
     bool Render(Scene& scene, Camera* camera, PixelImage* image);
     // Draws a frame built earlier (benchmarks time the two steps apart).
     void Draw(const RenderFrame& frame);
-    RenderFrame Build(Scene& scene, Camera* camera) const;
+    RenderFrame Build(Scene& scene, Camera* camera);
     void Finish() const { m_context.Finish(); }
     bool Read(PixelImage& image) const { return m_context.ReadPixels(image); }
 
@@ -34,8 +36,8 @@ public:
 private:
     OffscreenContext m_context;
     GlRenderer m_renderer;
-    SpriteSource m_sprites;
-    TextQuadSource m_text;
+    GlAtlasSprites m_sprites{m_renderer};
+    GlAtlasText m_text{m_renderer};
     RenderFrame m_last;
 };
 
