@@ -164,6 +164,8 @@ int RunCli(int argc, char** argv) {
     sim->add_flag("--quiet", simOptions.quiet, "No progress bar and no summary text");
     sim->add_option("--report", simOptions.report, "Write DIR/report.html and DIR/timeline.csv");
     sim->add_option("--trace", simOptions.trace, "Append a line per frame whose progress changed (crash test)");
+    sim->add_option("--frame-hash", simOptions.frameHash,
+                    "Write a hash of every node's placement and activity and of the cash, one line per frame");
     auto* save = cli.add_subcommand("save", "Inspect the save");
     save->require_subcommand(1);
     CommonFlags saveFlags;

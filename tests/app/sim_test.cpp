@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +43,37 @@ TEST(SimTest, TheSameSeedClockAndOptionsGiveTheSameResult) {
     EXPECT_EQ(ja["summary"]["reached"], true);
     EXPECT_GE(ja["summary"]["gameSeconds"].get<double>(), 120.0);
     EXPECT_GE(ja["summary"]["upgradesBought"].get<int>(), 1);  // the free first truck at least
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "r")) {
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+TEST(SimTest, TheFrameHashHasOneLinePerFrameAndRepeats) {
+    const std::string dir = ::testing::TempDir();
+    const std::string a = dir + "/sim_hash_a.txt", b = dir + "/sim_hash_b.txt";
+    const Output ra = RunSim("--minutes 0.5 --json --seed 2 --frame-hash " + a);
+    const Output rb = RunSim("--minutes 0.5 --json --seed 2 --frame-hash " + b);
+    ASSERT_EQ(ra.exitCode, 0);
+    ASSERT_EQ(rb.exitCode, 0);
+    const std::string ta = ReadFile(a), tb = ReadFile(b);
+    const auto frames = nlohmann::json::parse(ra.text)["summary"]["frames"].get<int64_t>();
+    EXPECT_EQ(static_cast<int64_t>(std::count(ta.begin(), ta.end(), '\n')), frames);
+    EXPECT_EQ(ta.substr(0, 2), "1 ");
+    EXPECT_EQ(ta, tb);
+    // The hash follows the game: frames of a running game differ from each other.
+    const size_t last = ta.rfind('\n', ta.size() - 2);
+    EXPECT_NE(ta.substr(ta.find(' '), 17), ta.substr(ta.find(' ', last), 17));
+    EXPECT_EQ(RunSim("--minutes 0.1 --quiet --frame-hash /nonexistent-dir/hashes.txt").exitCode, 2);
+    std::remove(a.c_str());
+    std::remove(b.c_str());
 }
 
 TEST(SimTest, AGoalNotReachedInTimeExitsWithOneAndBadOptionsWithTwo) {

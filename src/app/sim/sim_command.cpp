@@ -19,7 +19,9 @@
 #include "core/util/tool_mgr.h"
 #include "economy/currency_mgr.h"
 #include "economy/island_mgr.h"
+#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scene/node.h"
 #include "world/island_view_mgr.h"
 #include "world/next_world_flow.h"
 
@@ -140,12 +142,52 @@ private:
     int m_island = 0;
 };
 
+// FNV-1a over the scene's local placements, activity and enabled flags, and the
+// currencies: two runs whose hashes match behaved the same, frame by frame.
+class SceneHash {
+public:
+    uint64_t Of(platform::Scene& scene) {
+        m_h = 1469598103934665603ull;
+        for (size_t i = 0; i < scene.RootCount(); ++i) Node(*scene.Root(i));
+        auto& cur = game::CurrencyMgr::Instance();
+        for (double v : {cur.Gold(), cur.Diamond(), cur.Part()}) Bytes(&v, sizeof v);
+        return m_h;
+    }
+
+private:
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) m_h = (m_h ^ p[i]) * 1099511628211ull;
+    }
+    void Node(const platform::Node& n) {
+        Bytes(n.Name().data(), n.Name().size());
+        const unsigned char flags[2] = {n.ActiveSelf(), static_cast<unsigned char>(n.Layer())};
+        Bytes(flags, sizeof flags);
+        Bytes(&n.LocalPosition(), sizeof(glm::vec3));
+        Bytes(&n.LocalRotation(), sizeof(glm::quat));
+        Bytes(&n.LocalScale(), sizeof(glm::vec3));
+        for (const auto& c : n.Components()) {
+            const unsigned char enabled = c->Enabled();
+            Bytes(&enabled, 1);
+        }
+        const size_t children = n.ChildCount();
+        Bytes(&children, sizeof children);
+        for (size_t i = 0; i < children; ++i) Node(*n.Child(i));
+    }
+    uint64_t m_h = 0;
+};
+
 }  // namespace
 
 int RunSim(const SimOptions& options) {
     const auto goal = ParseGoal(options);
     if (!goal) {
         std::cerr << "sim needs --until sand|grass|setgrass|brick|build|island|cycle or --minutes N\n";
+        return 2;
+    }
+    std::FILE* hashes = options.frameHash.empty() ? nullptr : std::fopen(options.frameHash.c_str(), "w");
+    if (!options.frameHash.empty() && !hashes) {
+        std::cerr << "cannot write the frame hashes to " << options.frameHash << "\n";
         return 2;
     }
     platform::Log::SetEchoToStderr(false);
@@ -159,6 +201,7 @@ int RunSim(const SimOptions& options) {
         char pattern[] = "/tmp/isleworks-sim-XXXXXX";
         if (!::mkdtemp(pattern)) {
             std::cerr << "cannot create a temporary save directory\n";
+            if (hashes) std::fclose(hashes);
             return 2;
         }
         tempDir = pattern;
@@ -196,12 +239,20 @@ int RunSim(const SimOptions& options) {
         };
         const auto& time = host.Engine().Time();
         const bool bar = !options.quiet && ::isatty(2);
+        SceneHash hasher;
+        auto hashFrame = [&] {
+            if (hashes)
+                std::fprintf(hashes, "%lld %016llx\n", static_cast<long long>(time.frameCount),
+                             static_cast<unsigned long long>(hasher.Of(host.Engine().GetScene())));
+        };
         const auto wallStart = std::chrono::steady_clock::now();
         auto lastBar = wallStart;
 
         // Start-up: loading screen, tables, then the main state.
-        for (int i = 0; i < 600 && game::GameStateMgr::Instance().curState != game::GameState::Main; ++i)
+        for (int i = 0; i < 600 && game::GameStateMgr::Instance().curState != game::GameState::Main; ++i) {
             host.StepFrame();
+            hashFrame();
+        }
         const int startIsland = game::IslandMgr::Instance().CurIslandID();
         const int startReset = game::IslandMgr::Instance().ResetNumber();
         const double limit = (goal->minutes > 0 ? goal->minutes : options.maxMinutes) * 60.0;
@@ -224,6 +275,7 @@ int RunSim(const SimOptions& options) {
             applyShortcuts();
             player.Tick(GameHost::kFixedDelta);
             host.StepFrame();
+            hashFrame();
             watch.Observe(time.time, events);
             if (recorder.Active()) recorder.OnFrame(time.time, time.frameCount, player);
             visitWatch.Observe(time.time, player.UpgradesBought(), visits);
@@ -250,6 +302,7 @@ int RunSim(const SimOptions& options) {
             }
         }
         if (bar) std::fprintf(stderr, "\n");
+        if (hashes) std::fclose(hashes);
         const bool done = reached();
         visitWatch.Close(time.time, player.UpgradesBought(), visits);
         exitCode = done ? 0 : 1;

@@ -22,6 +22,7 @@ struct SimOptions {
     bool quiet = false;
     std::string report;          // DIR: write DIR/report.html and DIR/timeline.csv
     std::string trace;           // PATH: progress trace for the crash test
+    std::string frameHash;       // PATH: one line per frame with a hash of the scene
 };
 
 // 0 when the goal was reached, 1 when the time ran out, 2 for bad options.
