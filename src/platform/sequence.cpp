@@ -188,6 +188,17 @@ void RunnerCore::Compact() {
 }
 
 void RunnerCore::Tick(bool endOfFrame) {
+    // Most runners wait most frames: look before taking the snapshot.
+    bool anyReady = false;
+    for (const auto& e : m_entries)
+        if (e.handle && !e.stopRequested && Ready(e.handle.promise().wait, endOfFrame)) {
+            anyReady = true;
+            break;
+        }
+    if (!anyReady) {
+        if (!m_ticking) Compact();
+        return;
+    }
     auto self = shared_from_this();  // a sequence may destroy its own component
     const bool wasTicking = m_ticking;
     m_ticking = true;

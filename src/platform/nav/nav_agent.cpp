@@ -85,6 +85,16 @@ void NavAgent::Teleport(const glm::vec3& position) {
     m_searchedFor = glm::vec3(std::numeric_limits<float>::infinity());
 }
 
+RVOController* NavAgent::Controller() const {
+    const Node* node = GetNode();
+    if (!node) return nullptr;
+    if (m_controllerVersion != node->ComponentsVersion()) {
+        m_controller = node->GetComponent<RVOController>();
+        m_controllerVersion = node->ComponentsVersion();
+    }
+    return m_controller;
+}
+
 void NavAgent::OnEnable() {
     if (!m_system && Engine::HasCurrent()) {
         m_system = &Engine::Current().Navigation();
@@ -140,7 +150,7 @@ void NavAgent::Update() {
     m_desired = dir * m_speed;
 
     glm::vec3 next = pos;
-    auto* rvo = node->GetComponent<RVOController>();
+    RVOController* rvo = Controller();
     if (rvo && rvo->IsActiveAndEnabled()) {
         const glm::vec3 v = rvo->Avoid(*this, m_desired);
         next += glm::vec3(v.x, 0.f, v.z) * dt;

@@ -9,6 +9,7 @@
 // local avoidance of other agents and obstacles.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     glm::vec3 SteeringTarget() const;
     // Moves the node to `position` at once and drops the path.
     void Teleport(const glm::vec3& position);
+    // The RVOController on the agent's node (the first live one), or null.
+    RVOController* Controller() const;
 
     ~NavAgent() override;
     void OnEnable() override;
@@ -81,6 +84,9 @@ private:
     bool m_reachedEnd = false;
     bool m_pathComplete = false;
     bool m_wasMoving = true;
+    // Controller() looked up once per change of the node's components.
+    mutable RVOController* m_controller = nullptr;
+    mutable uint32_t m_controllerVersion = 0;
 };
 
 }  // namespace platform

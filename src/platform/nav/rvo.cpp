@@ -14,43 +14,40 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 float Cross(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
 
-// Earliest t >= 0 at which a point moving from the origin with velocity v comes within r of c.
-float TimeToCircle(const glm::vec2& c, float r, const glm::vec2& v) {
-    const float cc = glm::dot(c, c) - r * r;
-    if (cc <= 0.f) return 0.f;
+// Earliest t >= 0 at which a point moving from the origin with velocity v comes
+// within r of c, given gap = dot(c, c) - r * r.
+float TimeToCircle(const glm::vec2& c, float gap, const glm::vec2& v) {
+    if (gap <= 0.f) return 0.f;
     const float a = glm::dot(v, v);
     if (a <= 1e-12f) return kInf;
     const float b = glm::dot(c, v);
     if (b <= 0.f) return kInf;
-    const float disc = b * b - a * cc;
+    const float disc = b * b - a * gap;
     if (disc < 0.f) return kInf;
     return (b - std::sqrt(disc)) / a;
 }
 
-// Earliest t at which a disc of radius r starting at p moving with v touches segment ab.
-float TimeToSegment(const glm::vec2& p, const glm::vec2& v, float r, const glm::vec2& a, const glm::vec2& b) {
-    float best = std::min(TimeToCircle(a - p, r, v), TimeToCircle(b - p, r, v));
-    const glm::vec2 ab = b - a;
-    const float len = glm::length(ab);
-    if (len <= 1e-6f) return best;
-    const glm::vec2 dir = ab / len;
-    const glm::vec2 n(-dir.y, dir.x);
-    const float side = glm::dot(p - a, n);
-    const float along = glm::dot(p - a, dir);
-    if (std::fabs(side) <= r && along >= 0.f && along <= len) return 0.f;
-    const float vn = glm::dot(v, n);
+// Below this a time to collision costs the same, so the search for the earliest may stop.
+constexpr float kSoonest = 1e-3f;
+
+}  // namespace
+
+// Earliest t at which own disc (radius) moving with v touches the segment.
+float RVOController::TimeToEdge(const Edge& e, const glm::vec2& v) const {
+    if (!e.degenerate && e.touching) return 0.f;
+    float best = std::min(TimeToCircle(e.toA, e.gapA, v), TimeToCircle(e.toB, e.gapB, v));
+    if (e.degenerate) return best;
+    const float vn = glm::dot(v, e.normal);
     if (std::fabs(vn) > 1e-9f) {
-        const float target = side > 0.f ? r : -r;
-        const float t = (target - side) / vn;
+        const float target = e.side > 0.f ? radius : -radius;
+        const float t = (target - e.side) / vn;
         if (t >= 0.f) {
-            const float s = along + glm::dot(v, dir) * t;
-            if (s >= 0.f && s <= len) best = std::min(best, t);
+            const float s = e.along + glm::dot(v, e.dir) * t;
+            if (s >= 0.f && s <= e.len) best = std::min(best, t);
         }
     }
     return best;
 }
-
-}  // namespace
 
 glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) const {
     if (locked) return glm::vec3(0.f, desired.y, 0.f);
@@ -62,16 +59,11 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
     const glm::vec2 vNow(self.velocity().x, self.velocity().z);
     const float maxSpeed = std::max(self.maxSpeed, glm::length(vPref));
 
-    struct Other {
-        glm::vec2 rel;  // other's position relative to self
-        glm::vec2 vel;
-        float radius;
-        float share;  // part of the avoidance this agent takes on
-    };
-    std::vector<Other> others;
+    std::vector<Neighbour>& others = m_neighbours;
+    others.clear();
     for (NavAgent* a : nav->Agents()) {
         if (a == &self || !a->GetNode() || !a->IsActiveAndEnabled()) continue;
-        const auto* rvo = a->GetNode()->GetComponent<RVOController>();
+        const RVOController* rvo = a->Controller();
         if (!rvo || !rvo->IsActiveAndEnabled()) continue;
         const glm::vec3 q = a->GetNode()->Position();
         if (std::fabs(q.y - p3.y) > 0.5f * (height + rvo->height) + 1.f) continue;
@@ -82,13 +74,19 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         const float sum = priority + rvo->priority;
         if (rvo->locked) share = 1.f;
         else if (sum > 0.f) share = std::clamp(rvo->priority / sum, 0.05f, 1.f);
-        others.push_back({rel, glm::vec2(a->velocity().x, a->velocity().z), rvo->radius, share});
+        others.push_back({rel, glm::vec2(a->velocity().x, a->velocity().z), rvo->radius, share, 0.f});
     }
-    std::sort(others.begin(), others.end(),
-              [](const Other& a, const Other& b) { return glm::dot(a.rel, a.rel) < glm::dot(b.rel, b.rel); });
+    std::sort(others.begin(), others.end(), [](const Neighbour& a, const Neighbour& b) {
+        return glm::dot(a.rel, a.rel) < glm::dot(b.rel, b.rel);
+    });
     if (others.size() > static_cast<size_t>(std::max(0, maxNeighbours))) others.resize(static_cast<size_t>(std::max(0, maxNeighbours)));
+    for (Neighbour& o : others) {
+        const float r = radius + o.radius;
+        o.gap = glm::dot(o.rel, o.rel) - r * r;
+    }
 
-    std::vector<std::pair<glm::vec2, glm::vec2>> edges;
+    std::vector<Edge>& edges = m_edges;
+    edges.clear();
     nav->ForEachObstacle([&](const NavObstacle& o) {
         if (o.world.size() < 2) return;
         const glm::vec3 lo = o.worldBounds.Min(), hi = o.worldBounds.Max();
@@ -96,9 +94,27 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         if (p.x < lo.x - reach || p.x > hi.x + reach || p.y < lo.z - reach || p.y > hi.z + reach) return;
         if (p3.y + height < lo.y || p3.y > lo.y + o.height) return;
         for (size_t i = 0; i < o.world.size(); ++i) {
-            const glm::vec3& a = o.world[i];
-            const glm::vec3& b = o.world[(i + 1) % o.world.size()];
-            edges.push_back({{a.x, a.z}, {b.x, b.z}});
+            const glm::vec3& a3 = o.world[i];
+            const glm::vec3& b3 = o.world[(i + 1) % o.world.size()];
+            Edge e{};
+            e.a = {a3.x, a3.z};
+            e.b = {b3.x, b3.z};
+            e.toA = e.a - p;
+            e.toB = e.b - p;
+            e.gapA = glm::dot(e.toA, e.toA) - radius * radius;
+            e.gapB = glm::dot(e.toB, e.toB) - radius * radius;
+            const glm::vec2 ab = e.b - e.a;
+            e.crossSelf = Cross(ab, p - e.a);
+            e.len = glm::length(ab);
+            e.degenerate = e.len <= 1e-6f;
+            if (!e.degenerate) {
+                e.dir = ab / e.len;
+                e.normal = glm::vec2(-e.dir.y, e.dir.x);
+                e.side = glm::dot(p - e.a, e.normal);
+                e.along = glm::dot(p - e.a, e.dir);
+                e.touching = std::fabs(e.side) <= radius && e.along >= 0.f && e.along <= e.len;
+            }
+            edges.push_back(e);
         }
     });
     if (others.empty() && edges.empty()) return desired;
@@ -106,34 +122,44 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
     // Sampled reciprocal velocity obstacles: the candidate with the least penalty
     // (distance from the preferred velocity plus a cost that grows as a collision nears).
     const float weight = maxSpeed * 0.5f;
-    auto penalty = [&](const glm::vec2& v) {
+    auto collisionCost = [&](const glm::vec2& v) {
         float tc = kInf;
-        for (const Other& o : others) {
+        for (const Neighbour& o : others) {
             const glm::vec2 vTest = vNow + (v - vNow) / o.share;
-            const float t = TimeToCircle(o.rel, radius + o.radius, vTest - o.vel);
+            const glm::vec2 rv = vTest - o.vel;
+            const float t = TimeToCircle(o.rel, o.gap, rv);
             if (t == 0.f) {
                 // Overlapping already: only moving apart is free.
-                if (glm::dot(vTest - o.vel, o.rel) > 0.f) tc = std::min(tc, 1e-3f);
-                continue;
+                if (glm::dot(rv, o.rel) > 0.f) tc = std::min(tc, 1e-3f);
+            } else if (t < agentTimeHorizon) {
+                tc = std::min(tc, t);
             }
-            if (t < agentTimeHorizon) tc = std::min(tc, t);
+            if (tc <= kSoonest) return weight / kSoonest;
         }
-        for (const auto& e : edges) {
-            const float t = TimeToSegment(p, v, radius, e.first, e.second);
+        for (const Edge& e : edges) {
+            const float t = TimeToEdge(e, v);
             if (t == 0.f) {
-                const glm::vec2 ab = e.second - e.first;
-                if (Cross(ab, p - e.first) * Cross(ab, v) < 0.f || glm::dot(v, v) < 1e-9f) continue;
+                if (e.crossSelf * Cross(e.b - e.a, v) < 0.f || glm::dot(v, v) < 1e-9f) continue;
                 tc = std::min(tc, 1e-3f);
-                continue;
+            } else if (t < obstacleTimeHorizon) {
+                tc = std::min(tc, t);
             }
-            if (t < obstacleTimeHorizon) tc = std::min(tc, t);
+            if (tc <= kSoonest) return weight / kSoonest;
         }
-        const float cost = tc == kInf ? 0.f : weight / std::max(tc, 1e-3f);
-        return cost + glm::length(v - vPref);
+        return tc == kInf ? 0.f : weight / std::max(tc, kSoonest);
     };
     glm::vec2 best = vPref;
-    float bestCost = penalty(vPref);
+    float bestCost = collisionCost(vPref) + glm::length(vPref - vPref);
     if (bestCost > 0.f) {
+        // The collision cost is never negative, so a candidate at least as far
+        // from the preferred velocity as the best score so far cannot win.
+        const bool prune = weight >= 0.f;
+        auto score = [&](const glm::vec2& v, float& out) {
+            const float dist = glm::length(v - vPref);
+            if (prune && dist >= bestCost) return false;
+            out = collisionCost(v) + dist;
+            return true;
+        };
         const float prefLen = glm::length(vPref);
         const float baseAngle = prefLen > 1e-6f ? std::atan2(vPref.y, vPref.x) : 0.f;
         const float speeds[3] = {1.f, 0.6f, 0.25f};
@@ -143,15 +169,15 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
                 const float off = static_cast<float>((k + 1) / 2) * (3.14159265f / 12.f) * (k % 2 == 0 ? 1.f : -1.f);
                 const float ang = baseAngle + off;
                 const glm::vec2 v(std::cos(ang) * maxSpeed * s, std::sin(ang) * maxSpeed * s);
-                const float c = penalty(v);
-                if (c < bestCost) {
+                float c;
+                if (score(v, c) && c < bestCost) {
                     bestCost = c;
                     best = v;
                 }
             }
         }
-        const float stand = penalty(glm::vec2(0.f));
-        if (stand < bestCost) best = glm::vec2(0.f);
+        float stand;
+        if (score(glm::vec2(0.f), stand) && stand < bestCost) best = glm::vec2(0.f);
     }
     return {best.x, desired.y, best.y};
 }

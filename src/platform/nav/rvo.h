@@ -28,6 +28,31 @@ public:
 
     // The velocity to move with instead of `desired` this frame (world x/z; y kept).
     glm::vec3 Avoid(const NavAgent& self, const glm::vec3& desired) const;
+
+private:
+    // What the candidate scoring needs of a neighbour and of an obstacle edge,
+    // worked out once per frame instead of once per candidate.
+    struct Neighbour {
+        glm::vec2 rel;  // other's position relative to self
+        glm::vec2 vel;
+        float radius;
+        float share;    // part of the avoidance this agent takes on
+        float gap;      // |rel|^2 - (radius + own radius)^2; <= 0: overlapping
+    };
+    struct Edge {
+        glm::vec2 a, b;
+        glm::vec2 toA, toB;  // endpoints relative to self
+        float gapA, gapB;    // as Neighbour::gap for the endpoints
+        glm::vec2 dir, normal;
+        float len, side, along;
+        float crossSelf;     // Cross(b - a, self - a)
+        bool degenerate;     // too short for a direction
+        bool touching;       // self's disc already overlaps the segment's inner part
+    };
+    float TimeToEdge(const Edge& e, const glm::vec2& v) const;
+    // Scratch lists, kept to save an allocation per frame.
+    mutable std::vector<Neighbour> m_neighbours;
+    mutable std::vector<Edge> m_edges;
 };
 
 class RVOObstacle : public Component {

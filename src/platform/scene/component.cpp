@@ -20,6 +20,7 @@ void Component::SetEnabled(bool enabled) {
     m_enabled = enabled;
     const bool now = IsActiveAndEnabled();
     if (!m_node) return;
+    m_node->GetScene()->Refresh(this);
     if (!was && now) m_node->GetScene()->OnComponentActivated(this);
     if (was && !now && m_enabledCalled) {
         m_enabledCalled = false;

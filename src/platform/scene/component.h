@@ -61,6 +61,10 @@ private:
     bool m_enabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool m_destroyed = false;
     bool m_frameCalls = true;
+    // Membership of the scene's lists of components to start and to update (see Scene::Refresh).
+    bool m_inStartList = false;
+    bool m_inFrameList = false;
+    uint64_t m_serial = 0;  // registration order in the scene
     std::unique_ptr<SequenceRunner> m_sequences;
 };
 

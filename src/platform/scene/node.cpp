@@ -38,7 +38,10 @@ Node* Node::Find(std::string_view path) const {
 // cached and refreshed for the subtree whenever an ancestor's flag or the parent changes.
 void Node::RecomputeActiveInHierarchy() {
     const bool now = m_activeSelf && (!m_parent || m_parent->m_activeInHierarchy);
-    m_activeInHierarchy = now;
+    if (now != m_activeInHierarchy) {
+        m_activeInHierarchy = now;
+        for (auto& c : m_components) m_scene->Refresh(c.get());
+    }
     for (auto& child : m_children) child->RecomputeActiveInHierarchy();
 }
 
@@ -159,6 +162,7 @@ void Node::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_node = this;
     m_components.push_back(std::move(component));
+    ++m_componentsVersion;
     m_scene->Register(c);
     if (ActiveInHierarchy()) m_scene->OnComponentActivated(c);
 }
@@ -167,6 +171,8 @@ void Node::DestroyComponent(Component* component) {
     if (!component || component->m_destroyed || component->m_node != this) return;
     if (component->m_enabledCalled) m_scene->OnComponentDeactivated(component);
     component->m_destroyed = true;
+    ++m_componentsVersion;
+    m_scene->Refresh(component);
     m_scene->m_pendingDestroy = true;
 }
 

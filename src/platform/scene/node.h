@@ -5,6 +5,7 @@
 // conventions: docs/ARCHITECTURE.md, "Coordinates and rotations".
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -155,6 +156,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+    // Changes whenever a component is added to this node or destroyed, so a
+    // looked-up component can be cached until then.
+    uint32_t ComponentsVersion() const { return m_componentsVersion; }
     // Destroys one component (end of frame, like nodes).
     void DestroyComponent(Component* component);
 
@@ -181,6 +185,7 @@ private:
     bool m_activeInHierarchy = true;
     bool m_destroyed = false;
     int m_layer = 0;
+    uint32_t m_componentsVersion = 1;
 
     glm::vec3 m_localPosition{0.f};
     glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};

@@ -1,6 +1,7 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform {
 
@@ -37,9 +38,50 @@ Node* Scene::Find(std::string_view path) const {
 }
 
 void Scene::Register(Component* c) {
+    c->m_serial = m_nextSerial++;
     m_behaviours.push_back(c);
-    m_pendingStart.push_back(c);
-    if (c->m_frameCalls) m_frameBehaviours.push_back(c);
+    Refresh(c);
+}
+
+void Scene::Refresh(Component* c) {
+    const bool live = c->m_enabled && !c->m_destroyed && c->m_node && c->m_node->m_activeInHierarchy;
+    const bool start = live && !c->m_started;
+    const bool run = live && c->m_started && c->m_frameCalls;
+    auto place = [&](std::vector<Component*>& list, bool& member, bool wanted) {
+        if (member == wanted) return;
+        member = wanted;
+        ++m_listChanges;
+        auto it = std::lower_bound(list.begin(), list.end(), c->m_serial,
+                                   [](const Component* a, uint64_t serial) { return a->m_serial < serial; });
+        if (wanted)
+            list.insert(it, c);
+        else if (it != list.end() && *it == c)
+            list.erase(it);
+    };
+    place(m_toStart, c->m_inStartList, start);
+    place(m_running, c->m_inFrameList, run);
+}
+
+template <typename Call>
+void Scene::Walk(std::vector<Component*>& list, uint64_t last, Call call) {
+    uint64_t visited = 0;
+    size_t pos = 0;
+    uint64_t seen = m_listChanges;
+    for (;;) {
+        if (seen != m_listChanges) {
+            // The call changed the lists: go on after the one just visited.
+            seen = m_listChanges;
+            pos = static_cast<size_t>(
+                std::upper_bound(list.begin(), list.end(), visited,
+                                 [](uint64_t serial, const Component* a) { return serial < a->m_serial; }) -
+                list.begin());
+        }
+        if (pos >= list.size()) return;
+        Component* c = list[pos++];
+        if (c->m_serial > last) return;
+        visited = c->m_serial;
+        call(c);
+    }
 }
 
 void Scene::OnComponentActivated(Component* c) {
@@ -88,6 +130,8 @@ void Scene::MarkDestroyed(Node* node) {
         if (c->m_enabledCalled) OnComponentDeactivated(c.get());
         if (c->m_sequences) c->m_sequences->StopAll();
         c->m_destroyed = true;
+        ++node->m_componentsVersion;
+        Refresh(c.get());
     }
     for (auto& child : node->m_children) MarkDestroyed(child.get());
 }
@@ -103,7 +147,9 @@ void Scene::Destroy(Node* node) {
 
 void Scene::ReleaseComponent(Component* c) {
     if (c->m_awoken) c->OnDestroy();
-    for (auto* list : {&m_behaviours, &m_frameBehaviours, &m_pendingStart, &m_sequenceOwners}) {
+    c->m_destroyed = true;
+    Refresh(c);  // off the frame lists
+    for (auto* list : {&m_behaviours, &m_sequenceOwners}) {
         auto it = std::find(list->begin(), list->end(), c);
         if (it != list->end()) *it = nullptr;
     }
@@ -160,6 +206,7 @@ void Scene::RemoveDestroyed() {
             if ((*it)->m_destroyed) {
                 ReleaseComponent(it->get());
                 it = comps.erase(it);
+                ++n->m_componentsVersion;
             } else {
                 ++it;
             }
@@ -171,36 +218,26 @@ void Scene::RemoveDestroyed() {
         std::unique_ptr<Node> owned = n->DetachFromParent();
         owned.reset();
     }
-    for (auto* list : {&m_behaviours, &m_frameBehaviours, &m_pendingStart, &m_sequenceOwners})
+    for (auto* list : {&m_behaviours, &m_sequenceOwners})
         list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 void Scene::Step() {
     m_stepping = true;
     // Components added during this pass are visited too, as the engine we mirror does.
-    for (size_t i = 0; i < m_pendingStart.size(); ++i) {
-        Component* c = m_pendingStart[i];
-        if (c && !c->m_started && c->IsActiveAndEnabled()) {
-            c->m_started = true;
-            c->Start();
-        }
-    }
-    m_pendingStart.erase(std::remove_if(m_pendingStart.begin(), m_pendingStart.end(),
-                                        [](const Component* c) { return !c || c->m_started; }),
-                         m_pendingStart.end());
-    const size_t count = m_frameBehaviours.size();
-    for (size_t i = 0; i < count && i < m_frameBehaviours.size(); ++i) {
-        Component* c = m_frameBehaviours[i];
-        if (c && c->m_started && c->IsActiveAndEnabled()) c->Update();
-    }
+    Walk(m_toStart, UINT64_MAX, [this](Component* c) {
+        c->m_started = true;
+        Refresh(c);
+        c->Start();
+    });
+    // Components registered from here on wait for the next frame's updates.
+    const uint64_t last = m_nextSerial - 1;
+    Walk(m_running, last, [](Component* c) { c->Update(); });
     for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
         Component* c = m_sequenceOwners[i];
         if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(false);
     }
-    for (size_t i = 0; i < count && i < m_frameBehaviours.size(); ++i) {
-        Component* c = m_frameBehaviours[i];
-        if (c && c->m_started && c->IsActiveAndEnabled()) c->LateUpdate();
-    }
+    Walk(m_running, last, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
         Component* c = m_sequenceOwners[i];
         if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(true);

@@ -48,6 +48,14 @@ private:
     friend class Node;
     friend class Component;
     void Register(Component* c);
+    // Brings the component's membership of m_toStart / m_running up to date with
+    // its flags; called whenever started, enabled, destroyed or the node's
+    // activity in the hierarchy changes.
+    void Refresh(Component* c);
+    // Calls `call` for the members of `list` in registration order, up to serial
+    // `last`, also for members added during the walk behind the one visited.
+    template <typename Call>
+    void Walk(std::vector<Component*>& list, uint64_t last, Call call);
     void RegisterSequenceOwner(Component* c) { m_sequenceOwners.push_back(c); }
     void OnComponentActivated(Component* c);
     void OnComponentDeactivated(Component* c);
@@ -60,8 +68,14 @@ private:
     const FrameTime* m_time;
     std::vector<std::unique_ptr<Node>> m_roots;
     std::vector<Component*> m_behaviours;       // every component, creation order; null = removed
-    std::vector<Component*> m_frameBehaviours;  // those that take Update/LateUpdate
-    std::vector<Component*> m_pendingStart;     // not started yet
+    // Sorted by serial: the components that would be started now (active, enabled,
+    // not started, not destroyed), and those that take Update/LateUpdate now
+    // (frame calls, started, active, enabled, not destroyed). The frame loop
+    // walks only these instead of asking every component.
+    std::vector<Component*> m_toStart;
+    std::vector<Component*> m_running;
+    uint64_t m_listChanges = 0;  // bumped on every change of either list
+    uint64_t m_nextSerial = 1;
     std::vector<Component*> m_sequenceOwners;   // those that ever ran a sequence
     bool m_pendingDestroy = false;
     bool m_stepping = false;
