@@ -53,7 +53,7 @@ text::LaidOutText Text::LayoutGlyphs(float pixelScale) const {
     return measurer.LayoutGlyphs(m_text, settings);
 }
 
-void ExBestFitText::RebuildGeometry(float pixelScale, glm::vec2 rectOriginPx) {
+void ExBestFitText::RebuildGeometry(float pixelScale, glm::vec2 rectOriginPx) const {
     if (!TextMeasurer::Active().HasFont(Font())) return;
     const text::LaidOutText layout = LayoutGlyphs(pixelScale);
     m_geometry = layout.quads;

@@ -80,14 +80,15 @@ private:
 class ExBestFitText : public Text {
 public:
     // `rectOriginPx`: the screen pixel position of the rect's bottom-left corner.
-    void RebuildGeometry(float pixelScale = 1.f, glm::vec2 rectOriginPx = glm::vec2(0.f));
+    // Const: the renderer rebuilds while it walks the scene read-only.
+    void RebuildGeometry(float pixelScale = 1.f, glm::vec2 rectOriginPx = glm::vec2(0.f)) const;
     const std::vector<text::GlyphQuad>& Geometry() const { return m_geometry; }
     // Lines of the last rebuilt layout.
     int VisibleLines() const { return m_visibleLines; }
 
 private:
-    std::vector<text::GlyphQuad> m_geometry;
-    int m_visibleLines = 0;
+    mutable std::vector<text::GlyphQuad> m_geometry;
+    mutable int m_visibleLines = 0;
 };
 
 }  // namespace platform
