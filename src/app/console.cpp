@@ -45,6 +45,38 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
+// Answers are JSON, which holds UTF-8 only: a line with other bytes is refused
+// before any command sees it.
+bool IsUtf8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        unsigned min = 0, cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 nlohmann::json EntryJson(const platform::KvEntry& e) {
     nlohmann::json j = {{"key", e.key}, {"type", platform::KvTypeName(e.type)}};
     switch (e.type) {
@@ -150,12 +182,12 @@ void Console::RegisterCoreCommands() {
         if (sub == "dump") {
             nlohmann::json j = nlohmann::json::array();
             for (const auto& e : store.Dump()) j.push_back(EntryJson(e));
-            return j.dump();
+            return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);  // a save may hold any bytes
         }
         if (sub == "get") {
             const std::string& key = ArgString(a, 2, "a key");
             for (const auto& e : store.Dump())
-                if (e.key == key) return EntryJson(e).dump();
+                if (e.key == key) return EntryJson(e).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             return nlohmann::json{{"key", key}, {"missing", true}}.dump();
         }
         throw ConsoleError{"kv takes get KEY or dump"};
@@ -176,12 +208,16 @@ void Console::RegisterCoreCommands() {
 std::string Console::Execute(const std::string& line) {
     const Args words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') return {};
+    if (!IsUtf8(line)) return "error: the line is not valid UTF-8 text";
     auto it = m_commands.find(words[0]);
     if (it == m_commands.end()) return "error: unknown command '" + words[0] + "' (try help)";
     try {
         return it->second.handler(words);
     } catch (const ConsoleError& e) {
         return "error: " + e.message + " (usage: " + it->second.usage + ")";
+    } catch (const nlohmann::json::exception& e) {
+        // Text from the game that JSON cannot hold: the answer is lost, the console goes on.
+        return std::string("error: cannot answer as JSON: ") + e.what();
     }
 }
 

@@ -75,11 +75,17 @@ def frames_lost(trace, saved):
     running (committed before its trace line was written)."""
     if not trace:
         return 0, "start-up"
+
+    def same(row):
+        # The save keeps 15 significant digits of an amount, the trace all of them.
+        gold, rest = row[1], row[2:]
+        return rest == saved[1:] and abs(gold - saved[0]) <= 1e-13 * max(1.0, abs(gold))
+
     last = trace[-1]
-    if last[1:] == saved:
+    if same(last):
         return 0, "last frame"
     for row in reversed(trace):
-        if row[1:] == saved:
+        if same(row):
             return last[0] - row[0], "older frame"
     return 0, "running frame"
 

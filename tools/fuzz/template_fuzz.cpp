@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto tpl = platform::Template::Parse(text, "fuzz", "templates/fuzz.json", Registry());
-    if (tpl && tpl->Root().path.empty() && tpl->Root().children.size() > 1000000) std::abort();
+    // Malformed JSON is exactly one error line; a parsed file counts its own.
+    if (!tpl && platform::Log::Count(platform::LogLevel::Error, "") < 1) std::abort();
 
     // Every name resolves to the same text, so nested references recurse into it.
     platform::EngineConfig config;
