@@ -2,6 +2,8 @@
 
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/text/font_text_measurer.h"
+#include "platform/scene/node.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 
@@ -28,8 +30,27 @@ void GlAtlasText::Layout(const Text& label, const Rect& rect, std::vector<GlyphQ
         TextQuadSource::Layout(label, rect, out);
         return;
     }
-    const text::LaidOutText laid = label.LayoutGlyphs(1.f);
-    for (const text::GlyphQuad& q : laid.quads) {
+    // Glyph bitmaps at the root canvas's pixel scale (not the label's: a window
+    // scaling open must not rasterise its glyphs at every step of the tween).
+    float scale = 1.f;
+    glm::vec2 originPx(0.f);
+    if (const Node* node = label.GetNode()) {
+        const Node* root = nullptr;
+        for (const Node* n = node; n; n = n->Parent())
+            if (n->GetComponent<Canvas>()) root = n;
+        const float s = root ? root->LossyScale().x : 1.f;
+        if (s >= 0.25f && s <= 8.f) scale = s;
+        const glm::vec3 o = node->TransformPoint(glm::vec3(rect.x, rect.y, 0.f));
+        originPx = {o.x, o.y};
+    }
+    std::vector<text::GlyphQuad> quads;
+    if (const auto* fitting = dynamic_cast<const ExBestFitText*>(&label)) {
+        fitting->RebuildGeometry(scale, originPx);  // snapped to whole pixels, keeps VisibleLines
+        quads = fitting->Geometry();
+    } else {
+        quads = label.LayoutGlyphs(scale).quads;
+    }
+    for (const text::GlyphQuad& q : quads) {
         GlyphQuad g;
         g.min = rect.Min() + q.min;
         g.max = rect.Min() + q.max;
