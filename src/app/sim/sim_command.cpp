@@ -305,6 +305,8 @@ int RunSim(const SimOptions& options) {
         if (hashes) std::fclose(hashes);
         const bool done = reached();
         visitWatch.Close(time.time, player.UpgradesBought(), visits);
+        // The island the goal was reached on arriving at it has no stay to report.
+        if (visits.size() > 1 && visits.back().endSeconds <= visits.back().startSeconds) visits.pop_back();
         exitCode = done ? 0 : 1;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
