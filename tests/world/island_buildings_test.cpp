@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/save/local_save.h"
+#include "economy/island_mgr.h"
 #include "platform/scene/node.h"
+#include "platform/template/template_library.h"
 #include "world/building_view.h"
 #include "world/world_fixture.h"
 
@@ -65,6 +67,58 @@ TEST_F(IslandBuildingsTest, TheIslandCountsFinishedBuildingsForTheBuildPhase) {
     ASSERT_EQ(complete.received.size(), 1u);
     EXPECT_EQ(complete.received[0].Get<UpgradePhase>(0), UpgradePhase::Build);
     EXPECT_EQ(LocalSave::GetInt("Island_1_BuildingView_0", 0), 1);
+}
+
+// Pieces by layer of rounded world y (lowest first), each layer from the back
+// (z descending) and then left to right; a node with two or more children gives
+// its children instead of itself.
+TEST_F(IslandBuildingsTest, PiecesGoLayerByLayerByTheirRoundedHeight) {
+    const Json root = Node("Root", {{"children", Json::array({
+        At("A", {0.f, 1.001f, 0.f}),
+        At("B", {2.f, 1.004f, 5.f}),
+        At("C", {-2.f, 1.004f, 5.f}),
+        At("D", {0.f, 1.006f, 9.f}),
+        At("Group", {0.f, 3.f, 0.f}, {{"children", Json::array({At("G1", {1.f, 0.5f, 0.f}), At("G2", {-1.f, 0.5f, 0.f})})}}),
+        At("Single", {0.f, 5.f, 0.f}, {{"children", Json::array({At("Inner", {0.f, 0.f, 0.f})})}}),
+    })}});
+    files["Test/Tower"] = Node("Tower", {{"components", Json::array({Comp("BuildingView")})},
+                                         {"children", Json::array({root, Node("CenterPoint")})}})
+                              .dump();
+    platform::Node* tower = platform::TemplateLibrary::Global().Instantiate("Test/Tower", nullptr);
+    ASSERT_NE(tower, nullptr);
+    BuildingView* view = tower->GetComponent<BuildingView>();
+    ASSERT_NE(view, nullptr);
+    view->Init();
+    std::vector<std::string> order;
+    for (const auto& p : view->pieceList) order.push_back(p->tr->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"C", "B", "A", "D", "G2", "G1", "Single"}));
+    EXPECT_EQ(view->GetBrickCount(), 7 + 5 * 7);
+    view->Init();  // a second Init keeps the pieces
+    EXPECT_EQ(view->pieceList.size(), 7u);
+}
+
+TEST_F(IslandBuildingsTest, RebindingTheWorldToAnotherIslandCountsItsBricksAfresh) {
+    WorldSpec spec;
+    spec.buildingPieces = 2;  // 12 bricks
+    Island* island = MakeIsland(spec);
+    IslandBuildings& b = Buildings(island);
+    EXPECT_EQ(b.MaxBrickNumber, 12);
+    for (int i = 0; i < 4; ++i) b.AddBrick(1, 0.f);
+
+    LocalSave::SetInt("IslandBuildings_4", 6);
+    LocalSave::SetInt("IslandBuildingsBrick_4", 6);
+    island->ResetIsland();
+    island->SetIslandInfo(IslandMgr::Instance().GetIslandInfo(4));
+    EXPECT_EQ(b.ID, 4);
+    EXPECT_EQ(b.MaxBrickNumber, 12) << "not added to island 1's count";
+    const BuildingView& house = *b.buildingViews[0];
+    EXPECT_EQ(house.idleList.size(), 1u) << "island 4's six bricks: the first piece grown and retired";
+    EXPECT_EQ(Visible(house), 1);
+    EXPECT_EQ(LocalSave::GetInt("IslandBuildingsBrick_1", -1), 0) << "island 1 was cleared on leaving";
+    b.Complete();
+    EXPECT_FLOAT_EQ(b.GetProgress(), 1.f);
+    EXPECT_EQ(b.GetBuildingView(), nullptr);
+    EXPECT_EQ(b.GetCurBuildingView(), nullptr);
 }
 
 TEST(BuildingViewRoundingTest, TwoDecimalLayers) {
