@@ -20,6 +20,7 @@ void RegisterUiCommands(Console& console);
 void RegisterWorldCommands(Console& console);
 void RegisterBuildCommands(Console& console);
 void RegisterScreenCommands(Console& console);
+void RegisterRenderCommands(Console& console);
 nlohmann::json IslandsJson();
 nlohmann::json UpgradesJson();
 
@@ -116,6 +117,7 @@ Console::Console(GameHost& host) : m_host(host) {
     RegisterWorldCommands(*this);
     RegisterBuildCommands(*this);
     RegisterScreenCommands(*this);
+    RegisterRenderCommands(*this);
 }
 
 void Console::AddStateField(const std::string& field, std::function<nlohmann::json()> value) {

@@ -12,6 +12,9 @@
 #include <map>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include "app/console.h"
 #include "app/game_host.h"
 #include "core/framework/singleton.h"
 #include "platform/camera/camera.h"
@@ -185,6 +188,24 @@ TEST_F(GameScreenshotTest, SandDoneRaisesTheLand) {
     const glm::vec3 s = platform::Camera::Main()->WorldToScreenPoint({-40.f, 2.f, 40.f});
     const glm::ivec4 p = PixelAt(img, {s.x, s.y});
     EXPECT_TRUE(p.r > 180 && p.g > 150 && p.b < 170) << "no sand in the island's middle: " << p.r << "," << p.g << "," << p.b;
+}
+
+TEST_F(GameScreenshotTest, ConsoleDrawsTheCurrentFrame) {
+    Start();
+    app::Console console(*host);
+    console.Execute("seconds 2");
+    const auto stats = nlohmann::json::parse(console.Execute("render stats"));
+    EXPECT_GT(stats["meshes"].get<int>(), 100);
+    EXPECT_GT(stats["draw_calls"].get<int>(), 3);
+    const fs::path file = fs::temp_directory_path() / ("isleworks-console-render-" + std::to_string(::getpid()) + ".png");
+    const auto png = nlohmann::json::parse(console.Execute("render png " + file.string()));
+    EXPECT_EQ(png["width"], 750);
+    PixelImage img;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPng(file.string(), img, error)) << error;
+    ExpectNotBlank(img);
+    fs::remove(file);
+    EXPECT_EQ(console.Execute("render png /no/such/dir/x.png").rfind("error:", 0), 0u);
 }
 
 // The command line: the same pictures written as PNG files, without any display.

@@ -53,13 +53,15 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform sampler2D uTex;
+uniform int uTextured;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toCam = uCamPos - vWorld;
     if (dot(n, toCam) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 base = vColor.rgb * texture(uTex, vUv).rgb;
+    // Sampling costs the software rasteriser dearly; untextured batches skip it.
+    vec3 base = uTextured == 1 ? vColor.rgb * texture(uTex, vUv).rgb : vColor.rgb;
     vec3 c = base * (uAmbient + uLightColor * diffuse) + vEmission;
     float fog = clamp((length(toCam) - 500.0) / 900.0, 0.0, 1.0);
     oColor = vec4(mix(c, uFogColor, fog * 0.7), vColor.a);
@@ -136,12 +138,16 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uCoverage;
+uniform int uMode;  // 0 plain colour, 1 RGBA texture, 2 coverage (glyphs)
 out vec4 oColor;
 void main() {
-    vec4 t = texture(uTex, vUv);
-    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-    oColor = t * vColor;
+    if (uMode == 0) {
+        oColor = vColor;
+    } else {
+        vec4 t = texture(uTex, vUv);
+        if (uMode == 2) t = vec4(1.0, 1.0, 1.0, t.r);
+        oColor = t * vColor;
+    }
 }
 )";
 
@@ -374,6 +380,7 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
     glUniform3fv(d.mesh.Loc("uCamPos"), 1, glm::value_ptr(frame.cameraPosition));
     glUniform3fv(d.mesh.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(frame.clearColor)));
     glUniform1i(d.mesh.Loc("uTex"), 0);
+    const GLint texturedLoc = d.mesh.Loc("uTextured");
     auto drawMeshes = [&](bool transparent) {
         for (const auto& [key, list] : frame.meshes) {
             if (key.transparent != transparent || list.empty()) continue;
@@ -382,7 +389,9 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(MeshInstance)), list.data(),
                          GL_STREAM_DRAW);
             d.BindInstanceAttribs(m, 24, {{2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}});
-            glBindTexture(GL_TEXTURE_2D, d.textures[static_cast<size_t>(d.MeshTexture(key.texture))].id);
+            const int tex = d.MeshTexture(key.texture);
+            glUniform1i(texturedLoc, tex != 0 ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, d.textures[static_cast<size_t>(tex)].id);
             glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(list.size()));
             ++m_drawCalls;
         }
@@ -425,7 +434,7 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
     // UI, bottom layer first: world canvases in the scene, then the screen.
     glUseProgram(d.ui.id);
     glUniform1i(d.ui.Loc("uTex"), 0);
-    const GLint mvpLoc = d.ui.Loc("uMvp"), coverageLoc = d.ui.Loc("uCoverage");
+    const GLint mvpLoc = d.ui.Loc("uMvp"), modeLoc = d.ui.Loc("uMode");
     const glm::mat4 screenProj =
         glm::ortho(0.f, static_cast<float>(frame.size.x), 0.f, static_cast<float>(frame.size.y), -1000.f, 1000.f);
     const glm::vec2 pixelScale(static_cast<float>(viewport.z) / static_cast<float>(std::max(1, frame.size.x)),
@@ -446,7 +455,7 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
                                    ? static_cast<size_t>(cmd.texture)
                                    : 0;
             glBindTexture(GL_TEXTURE_2D, d.textures[tex].id);
-            glUniform1i(coverageLoc, d.textures[tex].coverage ? 1 : 0);
+            glUniform1i(modeLoc, tex == 0 ? 0 : d.textures[tex].coverage ? 2 : 1);
             if (cmd.clip) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(viewport.x + static_cast<GLint>(cmd.clipRect.x * pixelScale.x),

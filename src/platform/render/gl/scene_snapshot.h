@@ -30,6 +30,7 @@ public:
     bool Read(PixelImage& image) const { return m_context.ReadPixels(image); }
 
     GlRenderer& Renderer() { return m_renderer; }
+    const GlRenderer& Renderer() const { return m_renderer; }
     const OffscreenContext& Context() const { return m_context; }
     const RenderFrame& LastFrame() const { return m_last; }
 
