@@ -132,6 +132,25 @@ TEST_F(MainWindowTest, ThePlantShortcutShowsOnlyForAnAffordableOffScreenPlantOnc
     lookAway();
     EXPECT_FALSE(Shown("Root/UnlockPlantTip"));
 
+    // A plant below the screen puts the shortcut on the bottom edge, under the panel: the card wins the tap.
+    CurrencyMgr::Instance().AddCoin(plants->GetUnlockCost() * 2);
+    // Right above the plant: it lies under the lower edge of the view, in front of the camera.
+    cam.targetPos = centre + glm::vec3(0.f, cam.defaultPos.y, 0.f);
+    camNode->SetPosition(cam.targetPos);
+    Frames(1);
+    if (Shown("Root/UnlockPlantTip") && main->tipPos.y == MainWindow::kTipMarginY) {
+        const int plant = plants->CurPlantID();
+        UpgradeInfo* card = panel->upgradeBtnViews[2]->upgradeInfo;
+        ASSERT_NE(card, nullptr);
+        const int level = card->Level();
+        Click("MainWindow", "Root/win/Content/Card3");
+        EXPECT_EQ(plants->CurPlantID(), plant);
+        EXPECT_EQ(card->Level(), level + 1);
+    } else {
+        ADD_FAILURE() << "the plant did not drop below the screen";
+    }
+    CurrencyMgr::Instance().SetGold(0);
+
     // The shortcut buys the plant.
     CurrencyMgr::Instance().AddCoin(plants->GetUnlockCost());
     lookAway();
