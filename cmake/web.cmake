@@ -5,7 +5,7 @@
 # folders are exposed, so the host's C library stays out of the wasm build.
 set(ISLEWORKS_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${ISLEWORKS_HOST_HEADERS})
-foreach(dir fmt spdlog nlohmann CLI glm)
+foreach(dir fmt spdlog nlohmann CLI glm stb)
   if(NOT EXISTS /usr/include/${dir})
     message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/install-deps.sh")
   endif()
@@ -19,6 +19,9 @@ list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/kv/sqlite_key_val
 # FreeType and HarfBuzz have no wasm build here: src/platform/web/text_engine_web.cpp
 # stands in (no fonts), so labels keep the headless measurer.
 list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/text/text_engine\\.cpp$")
+# No EGL offscreen context and no libpng in the browser: the page's canvas is the surface.
+list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/render/(gl/offscreen_context|png_io)\\.cpp$")
+list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/app/screenshot\\.cpp$")
 
 set(ISLEWORKS_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${ISLEWORKS_WEB_FLAGS}
@@ -45,6 +48,8 @@ target_link_options(isleworks_web PRIVATE
   "SHELL:-s EXPORT_NAME=createIsleworks"
   "SHELL:-s ENVIRONMENT=web,node"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+  "SHELL:-s MIN_WEBGL_VERSION=2"
+  "SHELL:-s MAX_WEBGL_VERSION=2"
   "SHELL:-s INITIAL_MEMORY=64MB"
   "SHELL:-s EXPORTED_FUNCTIONS=_malloc,_free"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"

@@ -20,7 +20,7 @@ PACKAGES=(
   python3
 )
 if [ "${1:-}" = "--web" ]; then
-  PACKAGES+=(emscripten chromium chromium-driver)
+  PACKAGES+=(emscripten libstb-dev chromium chromium-driver)
   # A node from elsewhere brings its own npm; Debian's come as two packages.
   command -v node >/dev/null || PACKAGES+=(nodejs)
   command -v npm >/dev/null || PACKAGES+=(npm)

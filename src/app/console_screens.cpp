@@ -54,7 +54,7 @@ nlohmann::json CameraJson() {
 
 void RegisterScreenCommands(Console& console) {
     console.Register("camera", "camera [look X Y Z | default]: the island camera; fly to look at a point; jump home",
-                     [&console](const Console::Args& a) {
+                     [](const Console::Args& a) {
                          game::CameraCtrl& cam = game::CameraCtrl::Instance();
                          if (a.size() > 1 && a[1] == "look") {
                              cam.SetCameraLookPos({ArgFloat(a, 2, "x"), ArgFloat(a, 3, "y"), ArgFloat(a, 4, "z")}, nullptr);

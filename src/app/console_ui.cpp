@@ -57,6 +57,15 @@ void RegisterUiCommands(Console& console) {
                          console.Host().StepFrames(2);
                          return Point("clicked", *point);
                      });
+    console.Register("point", "point WINDOW PATH: the screen pixel at the centre of a control (nothing is pressed)",
+                     [](const Console::Args& a) {
+                         const std::string& window = ArgString(a, 1, "a window name");
+                         const std::string& path = ArgString(a, 2, "a control path");
+                         std::string error;
+                         auto point = WindowControlScreenPoint(window, path, &error);
+                         if (!point) throw ConsoleError{error};
+                         return Point("point", *point);
+                     });
     console.Register("tap", "tap X Y: press and release at a screen point (two frames)", [&console](const Console::Args& a) {
         const glm::vec2 p = ArgPoint(a);
         Feeder(console).Tap(p);

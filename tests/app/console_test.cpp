@@ -139,6 +139,24 @@ TEST_F(ConsoleProcessTest, StartUpOpensTheRealWindowsAndInputCommandsRunTheirFra
     EXPECT_EQ(r.lines[7].rfind("error: ", 0), 0u);
 }
 
+TEST_F(ConsoleProcessTest, PointNamesAControlsScreenPixelWithoutPressingIt) {
+    RunResult r = Run(Console(), "frames 30\ngive gold 400\npoint MainWindow Root/win/Content/Card1\nstate\n"
+                                 "point MainWindow Root/nowhere\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 5u);
+    const auto point = nlohmann::json::parse(r.lines[2])["point"];
+    ASSERT_EQ(point.size(), 2u) << r.lines[2];
+    const auto state = nlohmann::json::parse(r.lines[3]);
+    EXPECT_EQ(state["frame"], 30) << "point runs no frame";
+    EXPECT_EQ(state["gold"], 400.0) << "and presses nothing";
+    EXPECT_EQ(r.lines[4].rfind("error: ", 0), 0u);
+
+    // A tap on that pixel reaches the card: its upgrade is bought with the 400 saved above.
+    r = Run(Console(), "frames 30\ntap " + point[0].dump() + " " + point[1].dump() + "\nstate\n");
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_LT(nlohmann::json::parse(r.lines[2])["gold"].get<double>(), 400.0);
+}
+
 }  // namespace
 
 TEST_F(ConsoleProcessTest, PhaseShortcutsAndPlantPurchaseShowInTheIslandState) {

@@ -54,6 +54,8 @@ function toArrayBuffer(buf) {
 }
 
 // Loads the module from `build` and starts the game; returns { command, quit }.
+// `storage` names a JSON file for the save, `storageObject` hands in a
+// local-storage look-alike (getItem/setItem); with neither the save is in memory.
 export async function startGame(options) {
   const require = createRequire(import.meta.url);
   const createIsleworks = require(path.join(options.build, 'isleworks.js'));
@@ -61,7 +63,7 @@ export async function startGame(options) {
     // The files are read here: the module's own loader would fetch them by URL.
     wasmBinary: fs.readFileSync(path.join(options.build, 'isleworks.wasm')),
     getPreloadedPackage: (name) => toArrayBuffer(fs.readFileSync(path.join(options.build, path.basename(name)))),
-    isleworksStorage: options.storage ? fileStorage(options.storage) : undefined,
+    isleworksStorage: options.storageObject || (options.storage ? fileStorage(options.storage) : undefined),
     print: (text) => process.stderr.write(text + '\n'),
     printErr: (text) => process.stderr.write(text + '\n'),
   });

@@ -3,6 +3,7 @@
 // same GameHost as the console; the page adds a real-time frame loop and feeds
 // the pointer, focus and quit.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cmath>
 #include <memory>
@@ -12,8 +13,12 @@
 
 #include "app/console.h"
 #include "app/game_host.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
 #include "platform/input/headless_input_feeder.h"
 #include "platform/log.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/render_frame.h"
 
 namespace {
 
@@ -25,6 +30,11 @@ struct WebGame {
     double lastTickMs = -1;    // real time of the previous animation frame
     double pendingSeconds = 0; // real time not yet stepped
     bool looping = false;
+    // Drawing on the page's canvas (WebGL 2 runs the renderer's GL ES 3 code).
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+    std::unique_ptr<platform::GlRenderer> renderer;
+    platform::SpriteSource sprites;
+    platform::TextQuadSource text;
 };
 
 WebGame& Game() {
@@ -49,6 +59,36 @@ void Tick() {
         ++steps;
     }
     if (steps == kMaxStepsPerTick) g.pendingSeconds = 0;
+    if (g.renderer && steps > 0) {
+        const glm::ivec2 size{platform::Screen::Width(), platform::Screen::Height()};
+        const platform::RenderFrame frame = platform::BuildRenderFrame(
+            g.host->Engine().GetScene(), platform::Camera::Main(), size, g.sprites, g.text);
+        g.renderer->Draw(frame, {0, 0, size.x, size.y});
+    }
+}
+
+// A WebGL 2 context on the page's canvas; without one the game runs undrawn.
+void StartDrawing(WebGame& g) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = false;
+    attrs.depth = true;
+    attrs.antialias = true;
+    g.gl = emscripten_webgl_create_context("#canvas", &attrs);
+    if (g.gl <= 0 || emscripten_webgl_make_context_current(g.gl) != EMSCRIPTEN_RESULT_SUCCESS) {
+        platform::Log::Error("This browser gives the page no WebGL 2: the game runs without drawing");
+        g.gl = 0;
+        return;
+    }
+    emscripten_set_canvas_element_size("#canvas", platform::Screen::Width(), platform::Screen::Height());
+    auto renderer = std::make_unique<platform::GlRenderer>();
+    if (!renderer->Init()) {
+        platform::Log::Error("The renderer could not start: the game runs without drawing");
+        return;
+    }
+    g.renderer = std::move(renderer);
 }
 
 platform::HeadlessInputFeeder* Feeder() {
@@ -92,13 +132,16 @@ EMSCRIPTEN_KEEPALIVE const char* iw_command(const char* line) {
     return g.answer.c_str();
 }
 
-// The real-time loop on the browser's animation frames.
-EMSCRIPTEN_KEEPALIVE void iw_run() {
+// The real-time loop on the browser's animation frames, drawn on the page's canvas.
+// Returns 1 when the game draws, 0 when it runs undrawn.
+EMSCRIPTEN_KEEPALIVE int iw_run() {
     WebGame& g = Game();
-    if (g.looping || !g.host) return;
+    if (g.looping || !g.host) return g.renderer ? 1 : 0;
     g.looping = true;
+    StartDrawing(g);
     g.lastTickMs = -1;
     emscripten_set_main_loop(Tick, 0, 0);
+    return g.renderer ? 1 : 0;
 }
 
 // The pointer in screen pixels, origin bottom-left: kind 0 press, 1 move, 2 release.

@@ -11,7 +11,8 @@
   const fill = document.getElementById('loading-fill');
   const text = document.getElementById('loading-text');
   const status = document.getElementById('status');
-  const api = { ready: false, state: 'loading', error: null, command: () => 'error: the game is not running' };
+  const api = { ready: false, drawing: false, state: 'loading', error: null,
+    command: () => 'error: the game is not running' };
   window.isleworks = api;
 
   function setProgress(fraction, label) {
@@ -102,7 +103,7 @@
     window.addEventListener('pageshow', (e) => { if (e.persisted) call('iw_focus', 1); });
   }
 
-  // Until the game draws on the canvas itself, a line under it shows the cash.
+  // Where the browser gives no WebGL 2, a line under the canvas shows the cash.
   function showStatus() {
     status.hidden = false;
     const tick = () => {
@@ -136,10 +137,10 @@
     if (!module.ccall('iw_start', 'number', ['string'], [JSON.stringify(options)])) return fail('The game did not start');
     api.command = (line) => module.ccall('iw_command', 'string', ['string'], [String(line)]);
     connect(module);
-    module.ccall('iw_run', null, [], []);
+    api.drawing = module.ccall('iw_run', 'number', [], []) === 1;
     loading.hidden = true;
     api.ready = true;
-    showStatus();
+    if (!api.drawing) showStatus();
   }
 
   start().catch((e) => fail('The game could not be loaded: ' + (e && e.message ? e.message : e)));
