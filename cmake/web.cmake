@@ -21,7 +21,9 @@ list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/kv/sqlite_key_val
 list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/text/text_engine\\.cpp$")
 # No EGL offscreen context and no libpng in the browser: the page's canvas is the surface.
 list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/render/(gl/offscreen_context|png_io)\\.cpp$")
-list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/app/screenshot\\.cpp$")
+list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/app/(screenshot|play)\\.cpp$")
+# The desktop window is SDL2's; the page's canvas and src/app/web/ take its place.
+list(FILTER ISLEWORKS_LIB_SOURCES EXCLUDE REGEX "/src/platform/desktop/")
 
 set(ISLEWORKS_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${ISLEWORKS_WEB_FLAGS}

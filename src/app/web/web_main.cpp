@@ -17,6 +17,8 @@
 #include "platform/camera/screen.h"
 #include "platform/input/headless_input_feeder.h"
 #include "platform/log.h"
+#include "platform/render/gl/atlas_sprites.h"
+#include "platform/render/gl/atlas_text.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_frame.h"
 
@@ -33,8 +35,8 @@ struct WebGame {
     // Drawing on the page's canvas (WebGL 2 runs the renderer's GL ES 3 code).
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     std::unique_ptr<platform::GlRenderer> renderer;
-    platform::SpriteSource sprites;
-    platform::TextQuadSource text;
+    std::unique_ptr<platform::GlAtlasSprites> sprites;
+    std::unique_ptr<platform::GlAtlasText> text;
 };
 
 WebGame& Game() {
@@ -62,7 +64,8 @@ void Tick() {
     if (g.renderer && steps > 0) {
         const glm::ivec2 size{platform::Screen::Width(), platform::Screen::Height()};
         const platform::RenderFrame frame = platform::BuildRenderFrame(
-            g.host->Engine().GetScene(), platform::Camera::Main(), size, g.sprites, g.text);
+            g.host->Engine().GetScene(), platform::Camera::Main(), size, *g.sprites, *g.text);
+        g.text->Upload();
         g.renderer->Draw(frame, {0, 0, size.x, size.y});
     }
 }
@@ -88,6 +91,8 @@ void StartDrawing(WebGame& g) {
         platform::Log::Error("The renderer could not start: the game runs without drawing");
         return;
     }
+    g.sprites = std::make_unique<platform::GlAtlasSprites>(*renderer);
+    g.text = std::make_unique<platform::GlAtlasText>(*renderer);
     g.renderer = std::move(renderer);
 }
 
