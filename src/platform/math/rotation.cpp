@@ -60,6 +60,21 @@ glm::vec3 QuatToEuler(const glm::quat& rotation) {
             WrapAngle360(static_cast<float>(ez * kDeg))};
 }
 
+float QuatToYaw(const glm::quat& rotation) {
+    // The y of QuatToEuler, by the same steps, without the other two angles.
+    const glm::dquat q = glm::normalize(glm::dquat(rotation));
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    const double r02 = 2 * (x * z + w * y);
+    const double r10 = 2 * (x * y + w * z);
+    const double r11 = 1 - 2 * (x * x + z * z);
+    const double r22 = 1 - 2 * (x * x + y * y);
+    const double r00 = 1 - 2 * (y * y + z * z);
+    const double r20 = 2 * (x * z - w * y);
+    const double cosX = std::sqrt(r10 * r10 + r11 * r11);
+    const double ey = cosX > 1e-5 ? std::atan2(r02, r22) : std::atan2(-r20, r00);
+    return WrapAngle360(static_cast<float>(ey * kDeg));
+}
+
 glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
     const float lf = glm::length(from), lt = glm::length(to);
     if (lf < 1e-6f || lt < 1e-6f) return glm::quat(1.f, 0.f, 0.f, 0.f);

@@ -19,6 +19,8 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis);
 glm::quat EulerToQuat(const glm::vec3& eulerDegrees);
 // The inverse of EulerToQuat, each angle in [0,360); x comes back in [0,90] or [270,360).
 glm::vec3 QuatToEuler(const glm::quat& rotation);
+// QuatToEuler(q).y alone (the same value, cheaper).
+float QuatToYaw(const glm::quat& q);
 // Wraps an angle in degrees into [0,360); values a hair below 360 become 0.
 float WrapAngle360(float degrees);
 // Shortest signed difference from `current` to `target` in degrees, in (-180,180].

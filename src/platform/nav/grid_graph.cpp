@@ -100,6 +100,7 @@ void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {
     // Walkability: open, and no neighbour with ground more than a climb away.
     const int wx0 = std::max(0, x0 - 1), wz0 = std::max(0, z0 - 1);
     const int wx1 = std::min(Width() - 1, x1 + 1), wz1 = std::min(Depth() - 1, z1 + 1);
+    bool walkChanged = false;
     for (int z = wz0; z <= wz1; ++z)
         for (int x = wx0; x <= wx1; ++x) {
             Cell& c = m_cells[Index(x, z)];
@@ -111,8 +112,16 @@ void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {
                 if (n.ground && std::fabs(n.height - c.height) > climb) ok = false;
             }
             c.walkable = ok;
-            m_walk[static_cast<size_t>(z + 1) * static_cast<size_t>(Width() + 2) + static_cast<size_t>(x + 1)] = ok ? 1 : 0;
+            uint8_t& walk = m_walk[static_cast<size_t>(z + 1) * static_cast<size_t>(Width() + 2) + static_cast<size_t>(x + 1)];
+            if (walk != (ok ? 1 : 0)) {
+                walk = ok ? 1 : 0;
+                walkChanged = true;
+            }
         }
+    // Links, runs and areas follow from walkability alone: a change of heights
+    // that leaves it as it was (sand filled in) leaves them as they are.
+    if (!walkChanged && m_derivedBuilt) return;
+    m_derivedBuilt = true;
     // Links of every cell whose neighbours may have changed.
     const int lx0 = std::max(0, wx0 - 1), lz0 = std::max(0, wz0 - 1);
     const int lx1 = std::min(Width() - 1, wx1 + 1), lz1 = std::min(Depth() - 1, wz1 + 1);

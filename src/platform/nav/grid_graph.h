@@ -111,6 +111,7 @@ private:
     std::vector<uint32_t> m_fill;  // flood-fill stack, kept between rebuilds
     std::vector<uint32_t> m_evaluations;
     int m_walkableCount = 0;
+    bool m_derivedBuilt = false;  // links, runs and areas made from m_walk at least once
     bool m_scanned = false;
 };
 

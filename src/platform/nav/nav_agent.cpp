@@ -185,7 +185,7 @@ void NavAgent::Update() {
     if (updateRotation) {
         const glm::vec3 flat(moved.x, 0.f, moved.z);
         if (glm::dot(flat, flat) > 1e-10f) {
-            const float current = node->EulerAngles().y;
+            const float current = math::QuatToYaw(node->Rotation());
             const float wanted = math::SignedAngle(math::kForward, flat, math::kUp);
             const float delta = math::DeltaAngle(current, wanted);
             const float maxTurn = rotationSpeed * dt;

@@ -8,6 +8,16 @@ namespace platform {
 
 Component::~Component() = default;
 
+void Component::Update() {
+    m_noUpdate = true;
+    if (m_node) m_node->GetScene()->Refresh(this);
+}
+
+void Component::LateUpdate() {
+    m_noLateUpdate = true;
+    if (m_node) m_node->GetScene()->Refresh(this);
+}
+
 Scene* Component::GetScene() const { return m_node ? m_node->GetScene() : nullptr; }
 
 bool Component::IsActiveAndEnabled() const {

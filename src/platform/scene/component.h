@@ -37,8 +37,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base Update and LateUpdate mark the component as having none, and the
+    // frame loop stops calling it (overrides must not call these).
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -63,7 +65,10 @@ private:
     bool m_frameCalls = true;
     // Membership of the scene's lists of components to start and to update (see Scene::Refresh).
     bool m_inStartList = false;
-    bool m_inFrameList = false;
+    bool m_inUpdateList = false;
+    bool m_inLateUpdateList = false;
+    bool m_noUpdate = false;      // its Update is the base one
+    bool m_noLateUpdate = false;  // its LateUpdate is the base one
     uint64_t m_serial = 0;  // registration order in the scene
     std::unique_ptr<SequenceRunner> m_sequences;
 };

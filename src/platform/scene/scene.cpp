@@ -59,7 +59,8 @@ void Scene::Refresh(Component* c) {
             list.erase(it);
     };
     place(m_toStart, c->m_inStartList, start);
-    place(m_running, c->m_inFrameList, run);
+    place(m_updaters, c->m_inUpdateList, run && !c->m_noUpdate);
+    place(m_lateUpdaters, c->m_inLateUpdateList, run && !c->m_noLateUpdate);
 }
 
 template <typename Call>
@@ -232,12 +233,12 @@ void Scene::Step() {
     });
     // Components registered from here on wait for the next frame's updates.
     const uint64_t last = m_nextSerial - 1;
-    Walk(m_running, last, [](Component* c) { c->Update(); });
+    Walk(m_updaters, last, [](Component* c) { c->Update(); });
     for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
         Component* c = m_sequenceOwners[i];
         if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(false);
     }
-    Walk(m_running, last, [](Component* c) { c->LateUpdate(); });
+    Walk(m_lateUpdaters, last, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
         Component* c = m_sequenceOwners[i];
         if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(true);

@@ -48,7 +48,7 @@ private:
     friend class Node;
     friend class Component;
     void Register(Component* c);
-    // Brings the component's membership of m_toStart / m_running up to date with
+    // Brings the component's membership of the frame lists up to date with
     // its flags; called whenever started, enabled, destroyed or the node's
     // activity in the hierarchy changes.
     void Refresh(Component* c);
@@ -69,11 +69,12 @@ private:
     std::vector<std::unique_ptr<Node>> m_roots;
     std::vector<Component*> m_behaviours;       // every component, creation order; null = removed
     // Sorted by serial: the components that would be started now (active, enabled,
-    // not started, not destroyed), and those that take Update/LateUpdate now
-    // (frame calls, started, active, enabled, not destroyed). The frame loop
-    // walks only these instead of asking every component.
+    // not started, not destroyed), and those that take Update / LateUpdate now
+    // (frame calls, started, active, enabled, not destroyed, and not known to
+    // have the base one). The frame loop walks only these.
     std::vector<Component*> m_toStart;
-    std::vector<Component*> m_running;
+    std::vector<Component*> m_updaters;
+    std::vector<Component*> m_lateUpdaters;
     uint64_t m_listChanges = 0;  // bumped on every change of either list
     uint64_t m_nextSerial = 1;
     std::vector<Component*> m_sequenceOwners;   // those that ever ran a sequence

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,78 @@ TEST_F(HierarchyTest, InactiveOrDisabledComponentsGetNoUpdate) {
     Frame();
     EXPECT_EQ(pa->updates, 2);
     EXPECT_EQ(pb->updates, 1);
+}
+
+// Writes "name:U" / "name:L" into a journal; Update and LateUpdate optional.
+class Ticker : public Component {
+public:
+    Ticker(std::vector<std::string>* journal, std::string name) : journal(journal), name(std::move(name)) {}
+    std::vector<std::string>* journal;
+    std::string name;
+    std::function<void()> onUpdate;
+};
+class UpdateOnly : public Ticker {
+public:
+    using Ticker::Ticker;
+    void Update() override {
+        journal->push_back(name + ":U");
+        if (onUpdate) onUpdate();
+    }
+};
+class LateOnly : public Ticker {
+public:
+    using Ticker::Ticker;
+    void LateUpdate() override { journal->push_back(name + ":L"); }
+};
+class Neither : public Ticker {
+public:
+    using Ticker::Ticker;
+};
+
+TEST_F(HierarchyTest, UpdatesRunInCreationOrderAndFollowChangesMadeDuringTheFrame) {
+    Node* n = scene.CreateNode("n");
+    auto* a = n->AddComponent<UpdateOnly>(&journal, "a");
+    auto* quiet = n->AddComponent<Neither>(&journal, "q");
+    auto* b = n->AddComponent<LateOnly>(&journal, "b");
+    auto* c = n->AddComponent<UpdateOnly>(&journal, "c");
+    auto* d = n->AddComponent<UpdateOnly>(&journal, "d");
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Journal{"a:U", "c:U", "d:U", "b:L"}));
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Journal{"a:U", "c:U", "d:U", "b:L"}));
+
+    // c switches a (already run) off and d (still to come) off: d is skipped this frame.
+    c->onUpdate = [&] {
+        a->SetEnabled(false);
+        d->SetEnabled(false);
+    };
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Journal{"a:U", "c:U", "b:L"}));
+    // c switches them back on: a waits for the next frame, d runs at once.
+    c->onUpdate = [&] {
+        a->SetEnabled(true);
+        d->SetEnabled(true);
+    };
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Journal{"c:U", "d:U", "b:L"}));
+    c->onUpdate = nullptr;
+
+    // A component made during an update starts on the next frame; one without hooks never shows.
+    a->onUpdate = [&] {
+        n->AddComponent<UpdateOnly>(&journal, "e");
+        a->onUpdate = nullptr;
+    };
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Journal{"a:U", "c:U", "d:U", "b:L"}));
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Journal{"a:U", "c:U", "d:U", "e:U", "b:L"}));
+    quiet->SetEnabled(false);
+    quiet->SetEnabled(true);
+    n->SetActive(false);
+    n->SetActive(true);
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Journal{"a:U", "c:U", "d:U", "e:U", "b:L"}));
+    (void)b;
 }
 
 TEST_F(HierarchyTest, StartRunsOnceBeforeTheFirstUpdateOfAnActiveComponent) {
