@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct Output {
@@ -57,8 +59,10 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(SimTest, TheFrameHashHasOneLinePerFrameAndRepeats) {
-    const std::string dir = ::testing::TempDir();
-    const std::string a = dir + "/sim_hash_a.txt", b = dir + "/sim_hash_b.txt";
+    char pattern[] = "/tmp/sim-hash-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string a = dir + "/a.txt", b = dir + "/b.txt";
     const Output ra = RunSim("--minutes 0.5 --json --seed 2 --frame-hash " + a);
     const Output rb = RunSim("--minutes 0.5 --json --seed 2 --frame-hash " + b);
     ASSERT_EQ(ra.exitCode, 0);
@@ -66,6 +70,7 @@ TEST(SimTest, TheFrameHashHasOneLinePerFrameAndRepeats) {
     const std::string ta = ReadFile(a), tb = ReadFile(b);
     const auto frames = nlohmann::json::parse(ra.text)["summary"]["frames"].get<int64_t>();
     EXPECT_EQ(static_cast<int64_t>(std::count(ta.begin(), ta.end(), '\n')), frames);
+    ASSERT_GT(ta.size(), 40u);
     EXPECT_EQ(ta.substr(0, 2), "1 ");
     EXPECT_EQ(ta, tb);
     // The hash follows the game: frames of a running game differ from each other.
@@ -74,6 +79,7 @@ TEST(SimTest, TheFrameHashHasOneLinePerFrameAndRepeats) {
     EXPECT_EQ(RunSim("--minutes 0.1 --quiet --frame-hash /nonexistent-dir/hashes.txt").exitCode, 2);
     std::remove(a.c_str());
     std::remove(b.c_str());
+    ::rmdir(dir.c_str());
 }
 
 TEST(SimTest, AGoalNotReachedInTimeExitsWithOneAndBadOptionsWithTwo) {
