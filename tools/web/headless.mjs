@@ -58,6 +58,7 @@ function toArrayBuffer(buf) {
 // local-storage look-alike (getItem/setItem); with neither the save is in memory.
 export async function startGame(options) {
   const require = createRequire(import.meta.url);
+  options = { ...options, build: path.resolve(options.build) };
   const createIsleworks = require(path.join(options.build, 'isleworks.js'));
   const module = await createIsleworks({
     // The files are read here: the module's own loader would fetch them by URL.
