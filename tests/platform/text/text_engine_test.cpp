@@ -114,7 +114,7 @@ TEST_F(TextEngineTest, EveryTableTextInEveryLanguageShapesWithoutMissingGlyphs) 
             LayoutRequest r;
             r.text = text;
             r.fontSize = 30.f;
-            r.language = columns[i] == "Key" ? "" : columns[i];
+            r.language = columns[i] == "Key" ? std::string_view() : std::string_view(columns[i]);
             r.glyphs = false;
             const LaidOutText out = Engine().Layout(r);
             EXPECT_EQ(out.missingGlyphCount, 0) << "language.tsv:" << lineNo << " " << columns[i] << ": " << text;
