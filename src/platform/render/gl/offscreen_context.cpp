@@ -30,7 +30,8 @@ OffscreenContext::~OffscreenContext() {
         eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(dpy, static_cast<EGLContext>(m_context));
     }
-    eglTerminate(dpy);
+    // No eglTerminate: the display is shared by every context of the process, and
+    // terminating it unloads the driver while its own caches still point into it.
 }
 
 bool OffscreenContext::Create(int width, int height, std::string& error) {
