@@ -9,8 +9,11 @@ void MaskItemView::SetData(platform::Node* winTR) {
     ItemGO->SetLayer(winTR->Layer());
     ItemGO->SetName("Mask");
     ItemGO->SetParent(winTR->Parent(), false);
-    // Taking the window's index pushes the window one place up: the mask is right behind it.
-    ItemGO->SetSiblingIndex(winTR->SiblingIndex());
+    // Right behind the window. A reused mask may already sit below it in the same panel: moving
+    // it out of its place first shifts the window down by one, so it goes one place lower.
+    const int window = winTR->SiblingIndex();
+    const int own = ItemGO->SiblingIndex();
+    ItemGO->SetSiblingIndex(own < window ? window - 1 : window);
     m_state = UIMaskState::Use;
     ItemGO->SetActive(true);
 }

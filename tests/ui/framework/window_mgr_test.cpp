@@ -209,6 +209,19 @@ TEST_F(WindowTest, TwoMaskedWindowsUseTwoMasksEachRightBehindItsWindow) {
     EXPECT_EQ(ErrorCount(), 0);
 }
 
+TEST_F(WindowTest, AReusedMaskInTheSamePanelGoesBehindTheWindowOpenedAfterIt) {
+    AddWindow("Rate", R"("mask": true, "windowType": "Modal")");
+    AddWindow("Done", R"("mask": true, "windowType": "Modal")");
+    Mgr().OpenWindow("Rate");
+    Mgr().CloseWindow("Rate");
+    // The freed mask stays in the modal panel below the next window made there.
+    Mgr().OpenWindow("Done");
+    MaskItemView* mask = Win("Done")->mask;
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->ItemGO->Parent(), Node("Done")->Parent());
+    EXPECT_EQ(mask->ItemGO->SiblingIndex() + 1, Node("Done")->SiblingIndex()) << "the mask covers its own window";
+}
+
 TEST_F(WindowTest, AMaskStopsTapsToTheWindowsBelow) {
     AddWindow("Under");
     AddWindow("Over", R"("mask": true, "windowType": "Modal")");
