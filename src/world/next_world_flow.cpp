@@ -14,13 +14,8 @@
 namespace game {
 namespace {
 
-// The camera and the expedition machines are written alongside; these steps
-// take effect as soon as their managers offer them.
-template <typename Camera>
-void CameraToDefault(Camera& camera) {
-    if constexpr (requires { camera.ToDefault(); }) camera.ToDefault();
-}
-
+// The expedition machines are written alongside; their step takes effect as
+// soon as their manager offers it.
 template <typename Machines>
 void MachinesNextWorld(Machines& machines) {
     if constexpr (requires { machines.NextWorld(); }) machines.NextWorld();
@@ -35,7 +30,7 @@ void CloseIfMade(const std::string& name) {
 
 void MoveOn() {
     NextWorldFlowState& state = NextWorldFlowState::Instance();
-    CameraToDefault(CameraCtrl::Instance());
+    CameraCtrl::Instance().ToDefault();
     if (UpgradeInfoGroup* group = UpgradeMgr::Instance().GetCurGroup()) group->Reset();
     IslandMgr::Instance().NextWorld();
     IslandViewMgr::Instance().NextWorld();
