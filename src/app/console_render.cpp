@@ -11,6 +11,13 @@
 
 namespace app {
 
+#if defined(__EMSCRIPTEN__)
+// The page's canvas is the only surface in the browser: no offscreen pictures.
+void RegisterRenderCommands(Console& console) {
+    console.Register("render", "render stats | render png FILE: not available in the browser",
+                     [](const Console::Args&) -> std::string { throw ConsoleError{"no offscreen drawing in the browser"}; });
+}
+#else
 void RegisterRenderCommands(Console& console) {
     // Made on first use: a GL context only for runs that draw.
     auto snapshot = std::make_shared<std::unique_ptr<platform::SceneSnapshot>>();
@@ -49,5 +56,7 @@ void RegisterRenderCommands(Console& console) {
                          return out.dump();
                      });
 }
+
+#endif
 
 }  // namespace app

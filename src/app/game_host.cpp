@@ -80,6 +80,23 @@ platform::text::TextEngine& GameHost::Text() {
     return *m_text;
 }
 
+namespace {
+// Table cells write a line break as the two characters \n.
+std::string UnescapeNewlines(std::string_view cell) {
+    std::string out;
+    out.reserve(cell.size());
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\\' && i + 1 < cell.size() && cell[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(cell[i]);
+        }
+    }
+    return out;
+}
+}  // namespace
+
 void GameHost::PrewarmTexts(float pixelSize) {
     const std::optional<std::string> table = platform::AssetRoot::ReadText("refdata/language", ".tsv");
     if (!table) return;
@@ -96,14 +113,13 @@ void GameHost::PrewarmTexts(float pixelSize) {
         for (size_t from = 0; from <= line.size(); ++col) {
             size_t tab = line.find('\t', from);
             if (tab == std::string_view::npos) tab = line.size();
-            std::string cell(line.substr(from, tab - from));
+            const std::string_view cell = line.substr(from, tab - from);
             from = tab + 1;
             if (lineNo == 2) {
-                columns.push_back(cell == "Key" ? std::string() : cell);
+                columns.push_back(cell == "Key" ? std::string() : std::string(cell));
                 texts.emplace_back();
             } else if (col < texts.size()) {
-                for (size_t p; (p = cell.find("\\n")) != std::string::npos;) cell.replace(p, 2, "\n");
-                texts[col].push_back(std::move(cell));
+                texts[col].push_back(UnescapeNewlines(cell));
             }
         }
     }
