@@ -20,12 +20,20 @@ namespace app {
 
 namespace {
 
+// Counts, and the first few points still open (where a stuck phase waits).
 template <typename Points>
 nlohmann::json PointsJson(const Points& points) {
+    constexpr size_t kOpenShown = 5;
     int complete = 0;
-    for (const auto& p : points)
-        if (p->IsComplete) ++complete;
-    return {{"complete", complete}, {"total", points.size()}};
+    nlohmann::json open = nlohmann::json::array();
+    for (const auto& p : points) {
+        if (p->IsComplete) {
+            ++complete;
+        } else if (open.size() < kOpenShown) {
+            open.push_back({{"id", p->id}, {"pos", {p->pos.x, p->pos.y, p->pos.z}}, {"inUse", p->InUse}});
+        }
+    }
+    return {{"complete", complete}, {"total", points.size()}, {"open", open}};
 }
 
 nlohmann::json BoxesJson(const std::vector<game::BoxProxy*>& boxes) {
