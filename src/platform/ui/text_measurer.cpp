@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/text/rich_text.h"
+
 namespace platform {
 namespace {
 
@@ -28,29 +30,6 @@ size_t TagLength(std::string_view text, size_t i) {
     const size_t eq = inner.find('=');
     const std::string_view name = inner.substr(0, eq);
     return IsTagName(name) ? close - i + 1 : 0;
-}
-
-// UTF-8 to code points; a broken sequence counts its first byte as one character.
-std::vector<char32_t> Decode(std::string_view s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 3 ? (c & 0x07u) : extra == 2 ? (c & 0x0Fu) : extra == 1 ? (c & 0x1Fu) : c;
-        bool ok = i + extra < s.size();
-        for (size_t k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            ok = (next & 0xC0u) == 0x80u;
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        if (!ok) {
-            cp = c;
-            extra = 0;
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
 }
 
 bool IsWide(char32_t cp) {
@@ -100,7 +79,7 @@ text::LaidOutText TextMeasurer::LayoutGlyphs(std::string_view text, const TextSe
 
 TextLayout FixedAdvanceMeasurer::Layout(std::string_view text, const TextSettings& settings) const {
     const std::string plain = settings.richText ? StripRichText(text) : std::string(text);
-    const std::vector<char32_t> chars = Decode(plain);
+    const std::vector<char32_t> chars = text::DecodeUtf8(plain);
     const float size = static_cast<float>(std::max(settings.fontSize, 0));
     const float lineHeight = size * settings.lineSpacing;
     const float wrapWidth = settings.wrap && settings.extents.x > 0.f ? settings.extents.x
