@@ -20,7 +20,9 @@ PACKAGES=(
   python3
 )
 if [ "${1:-}" = "--web" ]; then
-  PACKAGES+=(emscripten libstb-dev chromium chromium-driver)
+  # dpkg-dev unpacks the FreeType and HarfBuzz source packages (scripts/web-sources.sh);
+  # python3-fonttools cuts the fonts down (tools/web/subset_fonts.py).
+  PACKAGES+=(emscripten libstb-dev chromium chromium-driver dpkg-dev python3-fonttools)
   # A node from elsewhere brings its own npm; Debian's come as two packages.
   command -v node >/dev/null || PACKAGES+=(nodejs)
   command -v npm >/dev/null || PACKAGES+=(npm)

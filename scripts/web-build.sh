@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --web
+bash scripts/web-sources.sh
 cmake --preset web >/dev/null
 cmake --build --preset web "$@"
 site=build/web/site

@@ -167,3 +167,53 @@ async function expectLoadingBar(page) {
   assert.equal(await page.locator('#loading').isHidden(), true, 'the loading screen is gone');
   assert.equal(await page.getAttribute('#loading', 'aria-valuenow'), '100');
 }
+
+// Two fingers on a touch screen zoom the camera as the game's own pinch does:
+// spreading them zooms in (the zoom offset falls), closing them zooms out.
+// The fingers go in through the browser's touch events (CDP), as on a phone.
+test('two fingers spreading and closing on the canvas zoom the camera in and out', { skip, timeout: 120000 }, async () => {
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const touchProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'isleworks-chromium-touch-'));
+  const context = await chromium.launchPersistentContext(touchProfile, {
+    executablePath: chromiumPath, headless: true, args, viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+    hasTouch: true, isMobile: true,
+  });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(url);
+    await waitForMain(page);
+    const cdp = await context.newCDPSession(page);
+    const box = await page.locator('#canvas').boundingBox();
+    // The island's middle, clear of the panels: 45 % down the canvas.
+    const cx = box.x + box.width / 2;
+    const cy = box.y + box.height * 0.45;
+    const fingers = (half) => [{ id: 7, x: cx - half, y: cy }, { id: 9, x: cx + half, y: cy }];
+    const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    async function pinch(fromHalf, toHalf) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(fromHalf) });
+      await frames();
+      for (let i = 1; i <= 10; i++) {
+        await cdp.send('Input.dispatchTouchEvent',
+          { type: 'touchMove', touchPoints: fingers(fromHalf + (toHalf - fromHalf) * i / 10) });
+        await frames();
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await frames();
+      await page.waitForTimeout(100);
+      return (await json(page, 'camera')).zoomOffset;
+    }
+    const start = (await json(page, 'camera')).zoomOffset;
+    const zoomedIn = await pinch(30, 150);
+    assert.ok(zoomedIn < start, `spreading zooms in: offset ${start} -> ${zoomedIn}`);
+    await page.screenshot({ path: path.join(shots, 'pinched.png') });
+    const zoomedOut = await pinch(150, 30);
+    assert.ok(zoomedOut > zoomedIn, `closing zooms out: offset ${zoomedIn} -> ${zoomedOut}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    fs.rmSync(touchProfile, { recursive: true, force: true });
+  }
+});

@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // The same seed gives the same game in the native and the browser build: runs
 // tools/web/first-minute.txt through `isleworks console` and through the wasm
-// module in node, and compares every answer line.
+// module in node, and compares every answer line. Then the text: every cell of
+// the language table, laid out in its own language, measures the same with the
+// browser's cut-down fonts as with the desktop's, and no character is missing.
 //
 //   node tools/web/determinism.mjs NATIVE_EXE [WEB_BUILD_DIR [--check-fresh SOURCE_DIR]]
 //
@@ -50,24 +52,63 @@ if (freshFlag === '--check-fresh' && sourceDir) {
 const script = fs.readFileSync(path.join(here, 'first-minute.txt'), 'utf8');
 const commands = script.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
 
-const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'isleworks-det-'));
-let native;
-try {
-  const run = spawnSync(nativeExe, ['console', '--seed', String(seed), '--clock', String(clock), '--save', path.join(dir, 'save.db')],
-    { input: commands.join('\n') + '\n', encoding: 'utf8', maxBuffer: 64 << 20 });
-  if (run.status !== 0) {
-    console.error(`native console exited with ${run.status}: ${run.stderr}`);
-    process.exit(1);
+// Answers of a fresh native console game to `lines`.
+function runNative(lines) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'isleworks-det-'));
+  try {
+    const run = spawnSync(nativeExe, ['console', '--seed', String(seed), '--clock', String(clock), '--save', path.join(dir, 'save.db')],
+      { input: lines.join('\n') + '\n', encoding: 'utf8', maxBuffer: 64 << 20 });
+    if (run.status !== 0) {
+      console.error(`native console exited with ${run.status}: ${run.stderr}`);
+      process.exit(1);
+    }
+    return run.stdout.split('\n').filter((l) => l !== '');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
   }
-  native = run.stdout.split('\n').filter((l) => l !== '');
-} finally {
-  fs.rmSync(dir, { recursive: true, force: true });
 }
+
+// One `measure` per cell of the language table, in the cell's language,
+// wrapped at a width that breaks the longer ones.
+function measureCommands() {
+  const rows = fs.readFileSync(path.resolve(here, '../../assets/refdata/language.tsv'), 'utf8').split('\n');
+  const codes = rows[1].replace(/\r$/, '').split('\t');
+  const out = [];
+  for (const row of rows.slice(2)) {
+    row.replace(/\r$/, '').split('\t').forEach((cell, i) => {
+      if (cell && i < codes.length && !cell.includes('"')) out.push(`measure "${cell}" 32 ${codes[i] === 'Key' ? 'EN' : codes[i]} 300`);
+    });
+  }
+  return out;
+}
+
+const texts = measureCommands();
+const native = runNative(commands);
+const nativeTexts = runNative(texts);
 
 const game = await startGame({ build: webBuild, seed, clock, storage: null, deviceLang: '' });
 const web = commands.map((c) => game.command(c));
+const webTexts = texts.map((c) => game.command(c));
 
 let failed = 0;
+texts.forEach((c, i) => {
+  let missing = -1;
+  try {
+    missing = JSON.parse(webTexts[i]).missing;
+  } catch {
+    // not JSON: reported below as a difference or here
+  }
+  if (missing === 0 && webTexts[i] === nativeTexts[i]) return;
+  failed++;
+  if (failed > 3) return;
+  console.error(`"${c}":\n  native: ${nativeTexts[i]}\n  web:    ${webTexts[i]}`);
+});
+if (failed) {
+  console.error(`${failed} of ${texts.length} table texts lay out differently in the browser build or miss characters`);
+  process.exit(1);
+}
+console.log(`${texts.length} table texts lay out the same in the native and the browser build, none missing a character`);
+
 commands.forEach((c, i) => {
   if (native[i] === web[i]) return;
   failed++;

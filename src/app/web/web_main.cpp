@@ -106,7 +106,9 @@ platform::HeadlessInputFeeder* Feeder() {
 extern "C" {
 
 // Starts the game. `optionsJson`: {"seed":N, "clock":UNIX_SECONDS, "memorySave":bool,
-// "save":ITEM, "deviceLang":NAME}; every field optional. Returns 1, or 0 when
+// "save":ITEM, "deviceLang":NAME, "fonts":bool}; every field optional. Labels
+// measure and draw with the packaged fonts unless "fonts" is false (the
+// headless measurer then, as in `isleworks sim`). Returns 1, or 0 when
 // the options are not JSON (an error line says so) or a game already runs.
 EMSCRIPTEN_KEEPALIVE int iw_start(const char* optionsJson) {
     WebGame& g = Game();
@@ -125,6 +127,7 @@ EMSCRIPTEN_KEEPALIVE int iw_start(const char* optionsJson) {
     options.memorySave = o.value("memorySave", false);
     options.savePath = o.value("save", std::string());
     options.deviceLanguage = o.value("deviceLang", std::string());
+    options.realFonts = o.value("fonts", true);
     g.host = std::make_unique<app::GameHost>(options);
     g.console = std::make_unique<app::Console>(*g.host);
     return 1;
@@ -161,6 +164,25 @@ EMSCRIPTEN_KEEPALIVE void iw_pointer(int kind, float x, float y) {
         feeder->MovePointer(p);
     else if (kind == 2)
         feeder->ReleasePointer(p);
+}
+
+// One finger of a touch screen, in screen pixels, origin bottom-left: kind 0
+// down, 1 move, 2 up, 3 cancelled (the browser took the gesture). Every finger
+// is a touch, as the desktop's finger events are, so two of them pinch the
+// camera; the first finger's pointer comes from the page's pointer events.
+// Delivered with the next frame, in the order they came.
+EMSCRIPTEN_KEEPALIVE void iw_touch(int kind, int finger, float x, float y) {
+    platform::HeadlessInputFeeder* feeder = Feeder();
+    if (!feeder || !std::isfinite(x) || !std::isfinite(y)) return;
+    const glm::vec2 p{x, y};
+    if (kind == 0)
+        feeder->BeginTouch(finger, p);
+    else if (kind == 1)
+        feeder->MoveTouch(finger, p);
+    else if (kind == 2)
+        feeder->EndTouch(finger, p);
+    else if (kind == 3)
+        feeder->CancelTouch(finger);
 }
 
 // The page was hidden (0) or shown again (1): losing the focus saves.

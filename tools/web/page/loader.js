@@ -82,6 +82,19 @@
     return [(event.clientX - r.left) / r.width * SCREEN_W, (1 - (event.clientY - r.top) / r.height) * SCREEN_H];
   }
 
+  // Browsers number fingers freely (some count up for ever): the game gets
+  // small ids, reused once a finger is up.
+  const fingers = new Map();
+  function touchId(identifier) {
+    if (!fingers.has(identifier)) {
+      let id = 0;
+      const used = new Set(fingers.values());
+      while (used.has(id)) id++;
+      fingers.set(identifier, id);
+    }
+    return fingers.get(identifier);
+  }
+
   function connect(module) {
     const call = (name, ...args) => module.ccall(name, 'number', args.map(() => 'number'), args);
     const pointer = (kind) => (event) => {
@@ -96,6 +109,20 @@
     canvas.addEventListener('pointerup', pointer(2));
     canvas.addEventListener('pointercancel', pointer(2));
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    // Every finger also goes in as a touch: two of them pinch the camera. The
+    // browser's own pinch zoom and scrolling stay off the canvas.
+    const touch = (kind) => (event) => {
+      event.preventDefault();
+      for (const t of event.changedTouches) {
+        const [x, y] = screenPoint(t);
+        call('iw_touch', kind, touchId(t.identifier), x, y);
+        if (kind >= 2) fingers.delete(t.identifier);
+      }
+    };
+    canvas.addEventListener('touchstart', touch(0), { passive: false });
+    canvas.addEventListener('touchmove', touch(1), { passive: false });
+    canvas.addEventListener('touchend', touch(2), { passive: false });
+    canvas.addEventListener('touchcancel', touch(3), { passive: false });
     // Hidden (another app, the lock screen, another tab) is the focus loss; the
     // page going away is the quit. Both save.
     document.addEventListener('visibilitychange', () => call('iw_focus', document.visibilityState === 'visible' ? 1 : 0));
