@@ -1,4 +1,5 @@
 // The simulator's balance report and progress trace, through the real executable.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,6 +31,17 @@ TEST(SimReportTest, WritesASelfContainedPageAndATimelinePerGameSecond) {
     EXPECT_EQ(charts, 3u);  // cash and income, phases, upgrades
     EXPECT_NE(html.find("Longest wait for an affordable upgrade"), std::string::npos);
     EXPECT_NE(html.find("island 1 Sand"), std::string::npos);
+    // The summary has the time per island (the run ended on island 1) and per phase (Sand still open).
+    auto rowAfter = [&](const std::string& start) {
+        const size_t at = html.find(start);
+        return at == std::string::npos ? std::string() : html.substr(at, html.find("</tr>", at) - at);
+    };
+    EXPECT_NE(html.find("<h3>Time per island</h3>"), std::string::npos);
+    const std::string island = rowAfter("<tr><td>island 1</td><td>0:00:00</td><td>0:01:5");
+    EXPECT_NE(island.find("<td>no (the run ended there)</td>"), std::string::npos) << island;
+    EXPECT_NE(html.find("<h3>Time per phase</h3>"), std::string::npos);
+    const std::string sand = rowAfter("<tr><td>island 1</td><td>Sand</td><td>0:00:00</td><td>-</td>");
+    EXPECT_NE(sand.find(" so far</td>"), std::string::npos) << sand;
     // Nothing is fetched: no scripts, style sheets or images from elsewhere.
     for (const char* outside : {"<script", "<link", "<img", "src=", "url("})
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
@@ -48,6 +60,24 @@ TEST(SimReportTest, WritesASelfContainedPageAndATimelinePerGameSecond) {
     }
     EXPECT_GE(rows, 119);
     EXPECT_LE(rows, 121);
+
+    // One row per level or plant bought, in game-time order; the first is the free first sand truck.
+    // No plant is bought in two minutes, so the rows are the upgrades the summary counts.
+    std::istringstream buys(ReadBytes(dir.File("out/purchases.csv")));
+    std::getline(buys, line);
+    EXPECT_EQ(line, "game_seconds,island,reset,purchase");
+    int bought = 0;
+    last = -1;
+    while (std::getline(buys, line)) {
+        if (bought++ == 0) {
+            EXPECT_NE(line.find(",1,0,SandTruckNumber 1"), std::string::npos) << line;
+        }
+        const double t = std::stod(line.substr(0, line.find(',')));
+        EXPECT_GE(t, last) << line;
+        last = t;
+    }
+    EXPECT_GT(bought, 5);
+    EXPECT_NE(html.find(fmt::format("Upgrades bought</th><td>{}", bought)), std::string::npos);
 }
 
 TEST(SimReportTest, TraceEndsWithTheProgressTheSaveHolds) {

@@ -39,8 +39,11 @@ private:
         int island;
         std::string what;
     };
+    struct Wait {
+        double longest = 0, from = 0;
+    };
     void Trace(int64_t frame);
-    void CheckAffordable(double t);
+    void CheckAffordable(double t, int world);
 
     std::string m_reportDir;
     int m_traceFd = -1;
@@ -53,7 +56,9 @@ private:
     // (island + 5 * reset, phase) -> opened, completed game seconds (-1: not yet)
     std::map<std::pair<int, int>, std::pair<double, double>> m_phases;
     double m_waitStart = -1;  // since when nothing is affordable
-    double m_longestWait = 0, m_longestWaitAt = 0;
+    Wait m_longestWait;
+    std::map<int, Wait> m_islandWaits;  // island + 5 * reset -> its longest wait
+    std::vector<std::pair<double, int>> m_arrivals;  // when each island (+ 5 * reset) was reached
     double m_lastTime = 0;
 };
 
