@@ -160,6 +160,30 @@ test('the page loads, a click on the bottom panel buys an upgrade, the progress 
     await context.close();
   });
 
+// Labels are drawn with the packaged fonts: in Japanese the bottom panel's
+// tabs read in Japanese and the text atlas fills with their glyphs.
+test('the page draws Japanese labels with real glyphs', { skip, timeout: 120000 }, async () => {
+  const { context, page, errors } = await launch();
+  try {
+    await page.goto(`${url}?lang=Japanese&save=ja`);
+    await waitForMain(page);
+    assert.equal((await json(page, 'lang')).name, 'Japanese');
+    const tabs = (await texts(page, 'MainWindow', 'Root')).join(' ');
+    assert.match(tabs, /砂/, `a Japanese tab label in ${tabs}`);
+    await page.waitForFunction(() => JSON.parse(window.isleworks.command('page')).frames > 10, null, { timeout: 10000 });
+    const drawn = await json(page, 'page');
+    assert.equal(drawn.fonts, true, 'the packaged fonts are found');
+    assert.ok(drawn.glyphs >= 30, `${drawn.glyphs} glyphs rasterised for the labels`);
+    const m = await json(page, 'measure "砂トラック速度 Lv 12" 32 JA');
+    assert.equal(m.missing, 0);
+    assert.deepEqual([m.characters, m.quads], [13, 11], "13 characters, 11 of them inked");
+    await page.screenshot({ path: path.join(shots, 'japanese.png') });
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // The bar is there while the files load and goes once the game runs.
 async function expectLoadingBar(page) {
   await page.waitForSelector('#loading .bar', { state: 'attached' });

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "platform/render/gl/atlas_text.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_frame.h"
+#include "platform/text/text_engine.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ struct WebGame {
     std::unique_ptr<platform::GlRenderer> renderer;
     std::unique_ptr<platform::GlAtlasSprites> sprites;
     std::unique_ptr<platform::GlAtlasText> text;
+    int64_t framesDrawn = 0;
 };
 
 WebGame& Game() {
@@ -67,6 +70,7 @@ void Tick() {
             g.host->Engine().GetScene(), platform::Camera::Main(), size, *g.sprites, *g.text);
         g.text->Upload();
         g.renderer->Draw(frame, {0, 0, size.x, size.y});
+        ++g.framesDrawn;
     }
 }
 
@@ -130,6 +134,17 @@ EMSCRIPTEN_KEEPALIVE int iw_start(const char* optionsJson) {
     options.realFonts = o.value("fonts", true);
     g.host = std::make_unique<app::GameHost>(options);
     g.console = std::make_unique<app::Console>(*g.host);
+    g.console->Register("page", "page: what the page has drawn (frames, glyphs in the text atlas)",
+                        [](const app::Console::Args&) {
+                            WebGame& game = Game();
+                            const platform::text::GlyphAtlas& atlas = game.host->Text().Atlas();
+                            return nlohmann::json{{"drawing", game.renderer != nullptr},
+                                                  {"frames", game.framesDrawn},
+                                                  {"fonts", game.host->Text().HasFonts()},
+                                                  {"glyphs", atlas.GlyphCount()},
+                                                  {"atlasPages", atlas.PageCount()}}
+                                .dump();
+                        });
     return 1;
 }
 
