@@ -36,8 +36,10 @@ public:
     static constexpr float kMinScaleOffset = -15.f;
     static constexpr float kMaxScaleOffset = 112.f;
     static constexpr float kTapDistance = 0.1f;
-    // Where a scene without a main camera gets one: looking down and to the right at world 1.
-    static constexpr glm::vec3 kDefaultCameraPos{-132.f, 160.f, -111.f};
+    // Where a scene without a main camera gets one (as Scene/MainCamera): 180 above the
+    // ground point (-130, 0, -115), so the park, the sand bay and the shore show between
+    // the top bar and the bottom panel.
+    static constexpr glm::vec3 kDefaultCameraPos{-233.24f, 180.f, -262.45f};
     static constexpr glm::vec3 kDefaultCameraEuler{45.f, 35.f, 0.f};
 
     void Init();

@@ -98,6 +98,12 @@ TEST_F(CameraCtrlTest, ATapOnEmptyGroundOrWithoutADownHitsNothingHarmful) {
 }
 
 TEST_F(CameraCtrlTest, DragPansFromThePressTurnedWithTheViewAndGlidesThere) {
+    // The island's area, as every world gives it, holds the start position.
+    platform::Node* lo = scene().CreateNode("Min");
+    platform::Node* hi = scene().CreateNode("Max");
+    lo->SetPosition(CameraCtrl::kDefaultCameraPos - glm::vec3(100.f));
+    hi->SetPosition(CameraCtrl::kDefaultCameraPos + glm::vec3(100.f));
+    cam().SetArea(lo, hi);
     Down(kCentre);
     Drag(kCentre + glm::vec2(0.f, 100.f));  // finger up: the camera backs off along its screen-up
     const glm::vec3 d = cam().targetPos - CameraCtrl::kDefaultCameraPos;

@@ -31,10 +31,19 @@ ROBOT_EXIT = (-190.0, GROUND_Y, -75.0)
 EXTRUCK_PARK = (-250.0, GROUND_Y, -72.5)
 ROBOT_PARK = (-250.0, GROUND_Y, -80.0)
 WORKER_SPOTS = 15  # highest level of either worker-number upgrade
-SIGN_SAND = (-190.0, 14.0, -114.0)
+SIGN_SAND = (-190.0, 14.0, -104.0)  # just south of the park, inside the start view
 SIGN_GRASS = (200.0, 14.0, -100.0)
 SIGN_BRICK = (200.0, 14.0, -52.0)
 CAMERA_EUL = (45, 35, 0)  # the view direction; world canvases face it
+# The start camera (assets/templates/Scene/MainCamera.json) looks at this ground
+# point from this height: the park, the sand bay and the shore lie between the
+# top bar and the bottom panel.
+CAMERA_LOOK = (-130.0, -115.0)
+CAMERA_HEIGHT = 180.0
+# What the view centre may be panned over, besides the sand points: the park's
+# west end, the grass and brick signs, the conveyor's pile and the helicopter pad.
+LOOK_WEST, LOOK_EAST, LOOK_SOUTH = -230.0, 200.0, -190.0
+LOOK_MARGIN = 20.0
 
 C = {
     "sand": "#E9D18C", "sand_finish": "#E3C77E", "grass": "#6CBF4A", "grass_dark": "#4E9A35",
@@ -881,13 +890,28 @@ def helicopter_pickup():
 
 # --- the whole world ------------------------------------------------------------------------
 
+def camera_offset(height):
+    """x, z from the ground point in the middle of the view to a camera at this height."""
+    pitch, yaw = math.radians(CAMERA_EUL[0]), math.radians(CAMERA_EUL[1])
+    run = height / math.tan(pitch)
+    return -math.sin(yaw) * run, -math.cos(yaw) * run
+
+
 def camera_area(w):
+    """The pan limits hold the camera position, so the area the view centre may cover
+    (the sand points and the mainland's working places) is moved by the camera's offset."""
     xs, zs = [], []
     for lx, lz, _ in w.all_points():
         x, z = w.to_world(lx, lz)
         xs.append(x)
         zs.append(z)
-    return (min(xs) - 65, 0, -180), (max(xs) - 35, 0, max(zs) + 15)
+    ox, oz = camera_offset(CAMERA_HEIGHT)
+    x0 = min(min(xs), LOOK_WEST) - LOOK_MARGIN + ox
+    x1 = max(max(xs), LOOK_EAST) + LOOK_MARGIN + ox
+    z0 = LOOK_SOUTH + oz
+    z1 = max(zs) + LOOK_MARGIN + oz
+    r = lambda v: round(v, 1)
+    return (r(x0), 0, r(z0)), (r(x1), 0, r(z1))
 
 
 def build_world(w):
