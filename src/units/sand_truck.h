@@ -74,6 +74,8 @@ private:
     platform::Sequence LoadSequence();
     platform::Sequence UnloadSequence();
     void DriveOff();
+    // Jammed on the way: the points go back to the island and the truck leaves with its load.
+    void GiveUpTarget();
     void ShowHeap(bool show);
     void ReattachSandStream();
     void FillPoint(LandPoint* point);

@@ -197,6 +197,22 @@ float Truck::DistanceToDestination() const {
     return glm::distance(GetNode()->Position(), ai->destination);
 }
 
+void Truck::WatchProgress() {
+    m_closest = DistanceToDestination();
+    m_stuckFor = 0.f;
+}
+
+bool Truck::StuckOnTheWay() {
+    const float d = DistanceToDestination();
+    if (d < m_closest - kStuckProgress) {
+        m_closest = d;
+        m_stuckFor = 0.f;
+        return false;
+    }
+    m_stuckFor += GetScene()->Time().deltaTime;
+    return m_stuckFor >= kStuckSeconds;
+}
+
 bool Truck::IsPhaseComplete(UpgradePhase phase) const {
     if (!island || !island->IslandInfo) return false;
     const BuildProgress* progress = island->IslandInfo->Progress(phase);

@@ -57,6 +57,11 @@ public:
     static constexpr int kTerrainIslandID = 2;
     static constexpr float kTerrainBodyHeight = 2.f;
     static constexpr float kEarnPopupHeight = 8.f;
+    // A truck that has come no closer to its unload target for this long is jammed
+    // (two trucks head-on that the avoidance holds still); it gives the target back.
+    static constexpr float kStuckSeconds = 10.f;
+    // Less than this nearer than the closest so far is no progress.
+    static constexpr float kStuckProgress = 1.f;
 
     // --- the speed and income rules (float and double steps kept as the game computes them)
     static float ComputeMaxSpeed(float baseSpeed, float boostFactor, float research);
@@ -133,7 +138,17 @@ protected:
     void PayDelivery();
     // Distance from the truck to the agent's destination.
     float DistanceToDestination() const;
+    // Starts watching the drive to the agent's destination for progress.
+    void WatchProgress();
+    // Called every frame of the drive: true once the truck has come no closer for kStuckSeconds.
+    bool StuckOnTheWay();
     bool IsPhaseComplete(UpgradePhase phase) const;
+
+private:
+    float m_closest = 0.f;   // nearest to the destination since WatchProgress
+    float m_stuckFor = 0.f;  // game seconds without progress
+
+protected:
     // Logs a missing part once, naming the truck and the path.
     void MissingPart(const char* path, const char* what) const;
     // The component C on the child at `path`; null (logged) when missing.

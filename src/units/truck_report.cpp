@@ -1,6 +1,7 @@
 #include "units/truck_report.h"
 
 #include "core/framework/enum_names.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/scene/node.h"
 #include "units/truck.h"
 #include "world/island.h"
@@ -20,6 +21,19 @@ void ForEachTruck(F&& f) {
 
 }  // namespace
 
+static nlohmann::json AgentJson(const platform::NavAgent* ai) {
+    if (!ai) return nullptr;
+    const glm::vec3 v = ai->velocity();
+    nlohmann::json path = nlohmann::json::array();
+    for (const glm::vec3& c : ai->Path()) path.push_back({c.x, c.y, c.z});
+    return {{"canMove", ai->canMove},
+            {"reachedEnd", ai->reachedEndOfPath()},
+            {"pathComplete", ai->PathComplete()},
+            {"remaining", ai->RemainingDistance()},
+            {"velocity", {v.x, v.y, v.z}},
+            {"path", path}};
+}
+
 nlohmann::json TrucksJson() {
     nlohmann::json trucks = nlohmann::json::array();
     ForEachTruck([&](const Truck& t) {
@@ -28,7 +42,8 @@ nlohmann::json TrucksJson() {
                           {"state", EnumName(t.state)},
                           {"position", {p.x, p.y, p.z}},
                           {"target", t.DescribeTarget()},
-                          {"scripted", t.HasScriptedMove()}});
+                          {"scripted", t.HasScriptedMove()},
+                          {"agent", AgentJson(t.ai)}});
     });
     return trucks;
 }

@@ -7,7 +7,8 @@
 
 namespace game {
 
-// [{"type": "Sand", "state": "Load", "position": [x, y, z], "target": "...", "scripted": false}, ...]
+// [{"type": "Sand", "state": "Load", "position": [x, y, z], "target": "...", "scripted": false,
+//   "agent": {"canMove", "reachedEnd", "pathComplete", "remaining", "velocity", "path"}}, ...]
 nlohmann::json TrucksJson();
 // {"Sand": n, "Grass": n, "Brick": n}
 nlohmann::json TruckCountsJson();

@@ -226,6 +226,43 @@ TEST_F(SandTruckTest, CompletingThePhaseMidUnloadRecyclesWithNothingLeftRunning)
     EXPECT_EQ(Gold(), gold0) << "the stopped delivery pays nothing";
 }
 
+// Two trucks that meet head-on, already touching, are held still by the avoidance for as
+// long as each wants to drive through the other. Here the other one is a standing truck
+// that never gives way, just ahead of this one on its way to the point.
+TEST_F(SandTruckTest, ATruckJammedOnTheWayGivesItsPointBackAndLeaves) {
+    ASSERT_TRUE(RunUntil([&] { return InState(TruckState::Enter); }, 60.f));
+    RunSeconds(0.5f);
+    LandPoint* point = truck->target;
+    ASSERT_NE(point, nullptr);
+    const glm::vec3 at = truck->GetNode()->Position();
+    glm::vec3 ahead = truck->ai->SteeringTarget() - at;
+    ahead.y = 0.f;
+    ASSERT_GT(glm::length(ahead), 1.f);
+    platform::Node* jam = engine().GetScene().CreateNode("Jam");
+    jam->SetPosition(at + glm::normalize(ahead) * (2.f * truck->rvo->radius - 0.1f));
+    jam->AddComponent<platform::NavAgent>()->canMove = false;
+    auto* blocker = jam->AddComponent<platform::RVOController>();
+    blocker->radius = truck->rvo->radius;
+    blocker->locked = true;
+
+    const double gold0 = Gold();
+    const float t0 = Now();
+    ASSERT_TRUE(RunUntil([&] { return !InState(TruckState::Enter); }, 2.f * Truck::kStuckSeconds))
+        << "held still in front of the jam for good, keeping point " << point->id;
+    EXPECT_NEAR(Now() - t0, Truck::kStuckSeconds, 0.5f);
+    EXPECT_TRUE(InState(TruckState::Leave));
+    EXPECT_FALSE(point->InUse) << "handed back for the next truck";
+    EXPECT_FALSE(point->IsComplete);
+    EXPECT_EQ(truck->target, nullptr);
+    RunSeconds(1.f);
+    EXPECT_GT(glm::distance(truck->GetNode()->Position(), jam->Position()), 2.f * truck->rvo->radius)
+        << "drives away from the jam";
+    EXPECT_EQ(Gold(), gold0);
+
+    engine().GetScene().Destroy(jam);
+    ASSERT_TRUE(RunUntil([&] { return point->IsComplete; }, 120.f)) << "the next trip fills the point";
+}
+
 TEST_F(SandTruckTest, TheFirstUnloadEndsTheCameraFollowStepOnce) {
     ASSERT_EQ(TutorialMgr::Instance().curTutorialType, TutorialType::CameraFollw)
         << "buying the first truck moves the tutorial on";
