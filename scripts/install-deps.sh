@@ -17,6 +17,7 @@ PACKAGES=(
   librsvg2-bin
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev libpng-dev
   clang-14 libclang-rt-14-dev
+  xvfb xdotool
   python3
 )
 if [ "${1:-}" = "--web" ]; then

@@ -35,6 +35,33 @@ protected:
     static constexpr glm::vec2 kTopBar{375.f, 1300.f};
 };
 
+TEST_F(MainWindowTest, ThePanelsOfTheOtherScreensAreThereAndTheEmptyOnesLetTapsThroughToTheIsland) {
+    struct Case {
+        const char* path;
+        platform::Node* node;
+        bool empty;  // no controls yet: a tap there must still reach the camera
+    };
+    const Case cases[] = {{"Root/FlyReward", main->flyRewardNode, true},
+                          {"Root/LeftPanel/TimePanel", main->timePanelNode, true},
+                          {"Root/LeftPanel/TipPanel", main->tipPanelNode, true},
+                          {"Root/LeftPanel/Left_income", Ui("Root/LeftPanel/Left_income"), false},
+                          {"Root/TutorialPanel", main->tutorialPanelNode, true},
+                          {"Root/RightPanel", main->rightPanelNode, true}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.node, nullptr) << c.path;
+        EXPECT_EQ(c.node, Ui(c.path)) << c.path;
+        if (!c.empty) continue;
+        std::string error;
+        const auto centre = WindowControlScreenPoint("MainWindow", c.path, &error);
+        ASSERT_TRUE(centre.has_value()) << error;
+        // The tutorial layer spans the screen; tap it over the island rather than over the panel.
+        const glm::vec2 at = std::string(c.path) == "Root/TutorialPanel" ? kIsland : *centre;
+        const int ups = main->upCount;
+        Tap(at);
+        EXPECT_EQ(main->upCount, ups + 1) << c.path << " caught the tap at " << at.x << "," << at.y;
+    }
+}
+
 TEST_F(MainWindowTest, PressDragAndReleaseReachTheCameraOnlyWhileNoOtherScreenIsOpen) {
     Feeder().Drag(kIsland, kIsland + glm::vec2(60.f, 0.f), 3);
     Frames(5);
