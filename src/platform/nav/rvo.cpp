@@ -30,6 +30,46 @@ float TimeToCircle(const glm::vec2& c, float gap, const glm::vec2& v) {
 // Below this a time to collision costs the same, so the search for the earliest may stop.
 constexpr float kSoonest = 1e-3f;
 
+// How far the disc may move before it can touch a segment: its distance from the
+// segment less the radius, and less a slack far above the rounding of the
+// collision times, so that a candidate skipped by it could never have hit sooner.
+float Clearance(const glm::vec2& toA, const glm::vec2& toB, float radius) {
+    const glm::vec2 ab = toB - toA;
+    const float len2 = glm::dot(ab, ab);
+    const float s = len2 > 0.f ? std::clamp(-glm::dot(toA, ab) / len2, 0.f, 1.f) : 0.f;
+    const float d = glm::length(toA + ab * s);
+    const float c = d - std::fabs(radius) - (1e-2f + 1e-3f * (d + std::fabs(radius)));
+    return std::isnan(c) ? -kInf : c;
+}
+
+// Candidate directions fan out from the preferred one, alternating sides.
+constexpr int kFanSize = 24;
+struct FanTable {
+    float offset[kFanSize];
+    double cosOffset[kFanSize];
+};
+const FanTable& Fan() {
+    static const FanTable table = [] {
+        FanTable t{};
+        for (int k = 0; k < kFanSize; ++k) {
+            t.offset[k] = static_cast<float>((k + 1) / 2) * (3.14159265f / 12.f) * (k % 2 == 0 ? 1.f : -1.f);
+            t.cosOffset[k] = std::cos(static_cast<double>(t.offset[k]));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Is a candidate of length `len` at angle offset `off` from the preferred velocity
+// (length prefLen) surely at least `bound` from it, whatever the rounding of its
+// direction? The law of cosines in double, less a slack far above that rounding.
+bool FarAtLeast(float len, float prefLen, double cosOff, float bound) {
+    const double a = len, b = prefLen;
+    const double d2 = a * a + b * b - 2.0 * a * b * cosOff;
+    const double d = std::sqrt(std::max(d2, 0.0)) - 1e-4 * (std::fabs(a) + b) - 1e-6;
+    return d >= static_cast<double>(bound);
+}
+
 }  // namespace
 
 // Earliest t at which own disc (radius) moving with v touches the segment.
@@ -114,20 +154,31 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
                 e.along = glm::dot(p - e.a, e.dir);
                 e.touching = std::fabs(e.side) <= radius && e.along >= 0.f && e.along <= e.len;
             }
+            e.clearance = exhaustiveSearch ? -kInf : Clearance(e.toA, e.toB, radius);
             edges.push_back(e);
         }
     });
     if (others.empty() && edges.empty()) return desired;
+    // Nearest edges first: a candidate's scan stops at the first edge it cannot reach sooner.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.clearance < b.clearance; });
 
     // Sampled reciprocal velocity obstacles: the candidate with the least penalty
     // (distance from the preferred velocity plus a cost that grows as a collision nears).
+    // The cost depends only on the earliest collision time, so the edges may be
+    // looked at in any order and the scan may stop early:
+    // - at an edge whose clearance the candidate cannot cover before min(earliest, horizon),
+    //   since every later edge is at least as far;
+    // - once the cost reached so far (which only grows) already loses to `bound`.
     const float weight = maxSpeed * 0.5f;
-    auto collisionCost = [&](const glm::vec2& v) {
+    auto costOf = [&](float tc) { return tc == kInf ? 0.f : weight / std::max(tc, kSoonest); };
+    auto collisionCost = [&](const glm::vec2& v, float dist, float bound) {
         float tc = kInf;
+        auto loses = [&]() { return bound != kInf && costOf(tc) + dist >= bound; };
         for (const Neighbour& o : others) {
             const glm::vec2 vTest = vNow + (v - vNow) / o.share;
             const glm::vec2 rv = vTest - o.vel;
             const float t = TimeToCircle(o.rel, o.gap, rv);
+            const float before = tc;
             if (t == 0.f) {
                 // Overlapping already: only moving apart is free.
                 if (glm::dot(rv, o.rel) > 0.f) tc = std::min(tc, 1e-3f);
@@ -135,9 +186,13 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
                 tc = std::min(tc, t);
             }
             if (tc <= kSoonest) return weight / kSoonest;
+            if (tc < before && loses()) return kInf;
         }
+        const float speed = glm::length(v);
         for (const Edge& e : edges) {
+            if (e.clearance > std::max(0.f, std::min(tc, obstacleTimeHorizon)) * speed) break;
             const float t = TimeToEdge(e, v);
+            const float before = tc;
             if (t == 0.f) {
                 if (e.crossSelf * Cross(e.b - e.a, v) < 0.f || glm::dot(v, v) < 1e-9f) continue;
                 tc = std::min(tc, 1e-3f);
@@ -145,29 +200,33 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
                 tc = std::min(tc, t);
             }
             if (tc <= kSoonest) return weight / kSoonest;
+            if (tc < before && loses()) return kInf;
         }
-        return tc == kInf ? 0.f : weight / std::max(tc, kSoonest);
+        return costOf(tc);
     };
     glm::vec2 best = vPref;
-    float bestCost = collisionCost(vPref) + glm::length(vPref - vPref);
+    float bestCost = collisionCost(vPref, 0.f, kInf) + glm::length(vPref - vPref);
     if (bestCost > 0.f) {
         // The collision cost is never negative, so a candidate at least as far
         // from the preferred velocity as the best score so far cannot win.
-        const bool prune = weight >= 0.f;
+        const bool prune = weight >= 0.f && !exhaustiveSearch;
         auto score = [&](const glm::vec2& v, float& out) {
             const float dist = glm::length(v - vPref);
-            if (prune && dist >= bestCost) return false;
-            out = collisionCost(v) + dist;
+            if (weight >= 0.f && dist >= bestCost) return false;
+            out = collisionCost(v, dist, prune ? bestCost : kInf) + dist;
             return true;
         };
         const float prefLen = glm::length(vPref);
         const float baseAngle = prefLen > 1e-6f ? std::atan2(vPref.y, vPref.x) : 0.f;
         const float speeds[3] = {1.f, 0.6f, 0.25f};
+        const FanTable& fan = Fan();
         for (float s : speeds) {
-            for (int k = 0; k < 24; ++k) {
-                // Angles fan out from the preferred direction, alternating sides.
-                const float off = static_cast<float>((k + 1) / 2) * (3.14159265f / 12.f) * (k % 2 == 0 ? 1.f : -1.f);
-                const float ang = baseAngle + off;
+            const float len = maxSpeed * s;
+            for (int k = 0; k < kFanSize; ++k) {
+                // A candidate surely as far from the preferred velocity as the best
+                // score so far is skipped before its direction is worked out.
+                if (prune && FarAtLeast(len, prefLen, fan.cosOffset[k], bestCost)) continue;
+                const float ang = baseAngle + fan.offset[k];
                 const glm::vec2 v(std::cos(ang) * maxSpeed * s, std::sin(ang) * maxSpeed * s);
                 float c;
                 if (score(v, c) && c < bestCost) {

@@ -25,6 +25,9 @@ public:
     float neighbourDistance = 10.f;
     int maxNeighbours = 10;
     bool locked = false;  // others avoid it, it never deviates
+    // Scores every candidate against every neighbour and edge, without the early
+    // stops (the same choice, slower; tests compare the two).
+    bool exhaustiveSearch = false;
 
     // The velocity to move with instead of `desired` this frame (world x/z; y kept).
     glm::vec3 Avoid(const NavAgent& self, const glm::vec3& desired) const;
@@ -48,6 +51,7 @@ private:
         float crossSelf;     // Cross(b - a, self - a)
         bool degenerate;     // too short for a direction
         bool touching;       // self's disc already overlaps the segment's inner part
+        float clearance;     // a lower bound of how far self moves before it can touch the edge
     };
     float TimeToEdge(const Edge& e, const glm::vec2& v) const;
     // Scratch lists, kept to save an allocation per frame.

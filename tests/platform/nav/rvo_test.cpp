@@ -1,0 +1,141 @@
+// The avoidance search takes the nearest obstacle edges first and stops early
+// (at edges a candidate cannot reach sooner, at candidates that cannot win); it
+// must choose bit for bit what the full search over every candidate and edge chooses.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_test_world.h"
+#include "platform/nav/rvo.h"
+
+namespace platform {
+namespace {
+
+class RvoSearchTest : public test_support::NavWorld {
+protected:
+    void SetUp() override {
+        NavWorld::SetUp();
+        Ground({0, 0, 0}, {200, 200});
+        Graph(100, 100, 2.f);
+        nav().Scan();
+    }
+    NavAgent* Agent(const std::string& name, glm::vec3 at, float speed, float radius) {
+        Node* n = scene().CreateNode(name);
+        n->SetPosition(at);
+        auto* a = n->AddComponent<NavAgent>();
+        a->maxSpeed = speed;
+        a->acceleration = 1000.f;
+        a->endReachedDistance = 1.f;
+        a->GetNode()->AddComponent<RVOController>()->radius = radius;
+        return a;
+    }
+    RVOSquareObstacle* Square(glm::vec3 at, glm::vec2 size, float yaw = 0.f) {
+        Node* n = scene().CreateNode("square");
+        n->SetPosition(at);
+        n->SetLocalEulerAngles({0.f, yaw, 0.f});
+        auto* sq = n->AddComponent<RVOSquareObstacle>();
+        sq->blocksGraph = false;
+        sq->size = size;
+        sq->SetEnabled(false);
+        sq->SetEnabled(true);
+        return sq;
+    }
+    // Both searches on the same state.
+    static void ExpectSameChoice(const NavAgent& a, glm::vec3 desired) {
+        RVOController* rvo = a.Controller();
+        rvo->exhaustiveSearch = true;
+        const glm::vec3 full = rvo->Avoid(a, desired);
+        rvo->exhaustiveSearch = false;
+        const glm::vec3 quick = rvo->Avoid(a, desired);
+        EXPECT_EQ(full.x, quick.x);
+        EXPECT_EQ(full.y, quick.y);
+        EXPECT_EQ(full.z, quick.z);
+    }
+};
+
+TEST_F(RvoSearchTest, SameChoiceNextToEdgesCornersAndAtTheLookAheadLimit) {
+    Square({0, 0, 0}, {4, 4});
+    // A long wall whose ends lie far outside the look-ahead while its middle is near,
+    // a turned square, a triangle and a polygon with a repeated vertex (a zero-length edge).
+    nav().AddObstacle({{-60, 0, 10}, {60, 0, 10}}, 3.f);
+    Square({12, 0, -6}, {3, 5}, 37.f);
+    nav().AddObstacle({{-12, 0, -4}, {-8, 0, -4}, {-10, 0, -1}}, 2.f);
+    nav().AddObstacle({{20, 0, 4}, {24, 0, 4}, {24, 0, 4}, {22, 0, 7}}, 2.f);
+    struct Case {
+        const char* what;
+        glm::vec3 at, desired;
+    };
+    const float limit = 10.f * 2.f + 0.5f;  // speed * obstacleTimeHorizon + radius, for radius 0.5
+    const Case cases[] = {
+        {"head-on", {-8, 0, 0.3f}, {10, 0, 0}},
+        {"grazing a corner", {-8, 0, 2.5f}, {10, 0, 0}},
+        {"touching a face", {-2.4f, 0, 0}, {10, 0, 0}},
+        {"touching, moving away", {-2.4f, 0, 0}, {-10, 0, 0}},
+        {"inside", {0, 0, 0}, {0, 0, 10}},
+        {"on a corner", {2, 0, 2}, {7, 0, 7}},
+        {"beside the long wall's middle", {0, 0, 7}, {0, 0, 10}},
+        {"along the long wall", {0, 0, 8.9f}, {10, 0, 0}},
+        {"at the look-ahead limit", {-2 - limit, 0, 0}, {10, 0, 0}},
+        {"just inside the limit", {-2 - limit + 1e-3f, 0, 0}, {10, 0, 0}},
+        {"just outside the limit", {-2 - limit - 1e-3f, 0, 0}, {10, 0, 0}},
+        {"standing", {-3, 0, 0}, {0, 0, 0}},
+        {"slow", {-3, 0, 0}, {0.01f, 0, 0}},
+        {"between the turned square and the triangle", {0, 0, -5}, {-10, 0, 0}},
+        {"at the repeated vertex", {24, 0, 4}, {0, 0, 10}},
+    };
+    for (float radius : {0.5f, 2.5f}) {
+        NavAgent* a = Agent("a", {0, 0, 0}, 10.f, radius);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", radius " + std::to_string(radius));
+            a->GetNode()->SetPosition(c.at);
+            ExpectSameChoice(*a, c.desired);
+        }
+        scene().DestroyImmediate(a->GetNode());
+    }
+}
+
+TEST_F(RvoSearchTest, SameChoiceForACrowdAmongMovingAndRemovedObstacles) {
+    std::mt19937 rng(11);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<RVOSquareObstacle*> squares;
+    for (int i = 0; i < 24; ++i)
+        squares.push_back(Square({uni(-40, 40), 0, uni(-40, 40)}, {uni(1, 8), uni(1, 8)}, uni(0, 90)));
+    for (int i = 0; i < 6; ++i) {
+        const glm::vec3 c(uni(-40, 40), 0, uni(-40, 40));
+        std::vector<glm::vec3> ring;
+        const int n = 3 + i;
+        for (int k = 0; k < n; ++k) {
+            const float ang = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
+            ring.push_back(c + glm::vec3(std::cos(ang), 0, std::sin(ang)) * uni(1, 5));
+        }
+        nav().AddObstacle(ring, 2.f);
+    }
+    std::vector<NavAgent*> crowd;
+    for (int i = 0; i < 12; ++i) {
+        NavAgent* a = Agent("a" + std::to_string(i), {uni(-45, 45), 0, uni(-45, 45)}, uni(3, 15), i % 3 == 0 ? 2.5f : 0.5f);
+        a->Controller()->priority = uni(0, 1);
+        crowd.push_back(a);
+    }
+    for (int frame = 0; frame < 240; ++frame) {
+        if (frame % 60 == 0)
+            for (NavAgent* a : crowd) a->destination = {uni(-45, 45), 0, uni(-45, 45)};
+        // One square follows its node about, another is taken away and put back.
+        Node* mover = squares[static_cast<size_t>(frame) % squares.size()]->GetNode();
+        mover->SetPosition(mover->Position() + glm::vec3(uni(-1, 1), 0, uni(-1, 1)));
+        nav().RefreshObstacles();
+        RVOSquareObstacle* blinker = squares[static_cast<size_t>(frame / 20) % squares.size()];
+        blinker->SetEnabled(frame % 20 >= 10);
+        Frames(1);
+        for (NavAgent* a : crowd) {
+            SCOPED_TRACE("frame " + std::to_string(frame) + ", " + a->GetNode()->Name());
+            ExpectSameChoice(*a, a->desiredVelocity());
+            if (HasFailure()) return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform
