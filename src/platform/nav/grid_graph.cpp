@@ -100,7 +100,9 @@ void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {
     // Walkability: open, and no neighbour with ground more than a climb away.
     const int wx0 = std::max(0, x0 - 1), wz0 = std::max(0, z0 - 1);
     const int wx1 = std::min(Width() - 1, x1 + 1), wz1 = std::min(Depth() - 1, z1 + 1);
-    bool walkChanged = false;
+    const size_t pw = static_cast<size_t>(Width() + 2);
+    m_changed.clear();
+    int cx0 = Width(), cz0 = Depth(), cx1 = -1, cz1 = -1;  // cells whose walkability flipped
     for (int z = wz0; z <= wz1; ++z)
         for (int x = wx0; x <= wx1; ++x) {
             Cell& c = m_cells[Index(x, z)];
@@ -112,21 +114,45 @@ void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {
                 if (n.ground && std::fabs(n.height - c.height) > climb) ok = false;
             }
             c.walkable = ok;
-            uint8_t& walk = m_walk[static_cast<size_t>(z + 1) * static_cast<size_t>(Width() + 2) + static_cast<size_t>(x + 1)];
-            if (walk != (ok ? 1 : 0)) {
-                walk = ok ? 1 : 0;
-                walkChanged = true;
+            const size_t p = static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1);
+            if (m_walk[p] != (ok ? 1 : 0)) {
+                m_walk[p] = ok ? 1 : 0;
+                m_changed.push_back(static_cast<uint32_t>(p));
+                cx0 = std::min(cx0, x);
+                cz0 = std::min(cz0, z);
+                cx1 = std::max(cx1, x);
+                cz1 = std::max(cz1, z);
             }
         }
+    if (!m_derivedBuilt) {
+        RebuildDerived();
+        return;
+    }
     // Links, runs and areas follow from walkability alone: a change of heights
     // that leaves it as it was (sand filled in) leaves them as they are.
-    if (!walkChanged && m_derivedBuilt) return;
+    if (m_changed.empty()) return;
+    // A link, or a run's forced-neighbour test, reads the cell and the ring around it.
+    RebuildLinksIn(cx0 - 1, cz0 - 1, cx1 + 1, cz1 + 1);
+    RebuildJumpRows(cz0 - 1, cz1 + 1, cx0 - 1, cx1 + 1);
+    RebuildJumpColumns(cx0 - 1, cx1 + 1, cz0 - 1, cz1 + 1);
+    UpdateAreas();
+}
+
+void GridGraph::RebuildDerived() {
     m_derivedBuilt = true;
-    // Links of every cell whose neighbours may have changed.
-    const int lx0 = std::max(0, wx0 - 1), lz0 = std::max(0, wz0 - 1);
-    const int lx1 = std::min(Width() - 1, wx1 + 1), lz1 = std::min(Depth() - 1, wz1 + 1);
-    for (int z = lz0; z <= lz1; ++z)
-        for (int x = lx0; x <= lx1; ++x) {
+    RebuildLinksIn(0, 0, Width() - 1, Depth() - 1);
+    RebuildJumpRows(0, Depth() - 1, 0, Width() - 1);
+    RebuildJumpColumns(0, Width() - 1, 0, Depth() - 1);
+    RebuildAreas();
+}
+
+void GridGraph::RebuildLinksIn(int x0, int z0, int x1, int z1) {
+    x0 = std::max(0, x0);
+    z0 = std::max(0, z0);
+    x1 = std::min(Width() - 1, x1);
+    z1 = std::min(Depth() - 1, z1);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
             uint8_t links = 0;
             if (IsWalkable(x, z)) {
                 for (int d = 0; d < 4; ++d)
@@ -139,46 +165,57 @@ void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {
             }
             m_links[Index(x, z)] = links;
         }
-    // A run changes when a cell on it or in the rows (columns) beside it changed.
-    RebuildJumpRows(wz0 - 1, wz1 + 1);
-    RebuildJumpColumns(wx0 - 1, wx1 + 1);
-    RebuildAreas();
 }
 
-void GridGraph::RebuildJumpRows(int z0, int z1) {
+// A run value depends on the cell, its forced-neighbour test and the value one step
+// further along; so past the cells that may have changed, the scan stops at the
+// first value that comes out as it was.
+void GridGraph::RebuildJumpRows(int z0, int z1, int x0, int x1) {
     const size_t pw = static_cast<size_t>(Width() + 2);
     auto walk = [&](int x, int z) { return m_walk[static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1)] != 0; };
+    x0 = std::max(0, x0);
+    x1 = std::min(Width() - 1, x1);
     for (int z = std::max(0, z0); z <= std::min(Depth() - 1, z1); ++z) {
         for (int dir : {0, 2}) {
             const int dx = dir == 0 ? 1 : -1;
-            int32_t next = -1;
-            for (int i = 0; i < Width(); ++i) {
-                const int x = dx > 0 ? Width() - 1 - i : i;
+            std::vector<int32_t>& run = m_jump[dir];
+            int x = dx > 0 ? x1 : x0;
+            const int last = dx > 0 ? x0 : x1;  // the last cell that may have changed
+            int32_t next = InGrid(x + dx, z) ? run[Index(x + dx, z)] : -1;
+            for (; x >= 0 && x < Width(); x -= dx) {
                 int32_t v;
                 if (!walk(x, z)) v = -1;
                 else if ((walk(x, z - 1) && !walk(x - dx, z - 1)) || (walk(x, z + 1) && !walk(x - dx, z + 1))) v = 0;
                 else v = next >= 0 ? next + 1 : next - 1;
-                m_jump[dir][Index(x, z)] = v;
+                int32_t& slot = run[Index(x, z)];
+                if ((dx > 0 ? x < last : x > last) && slot == v) break;
+                slot = v;
                 next = v;
             }
         }
     }
 }
 
-void GridGraph::RebuildJumpColumns(int x0, int x1) {
+void GridGraph::RebuildJumpColumns(int x0, int x1, int z0, int z1) {
     const size_t pw = static_cast<size_t>(Width() + 2);
     auto walk = [&](int x, int z) { return m_walk[static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1)] != 0; };
+    z0 = std::max(0, z0);
+    z1 = std::min(Depth() - 1, z1);
     for (int x = std::max(0, x0); x <= std::min(Width() - 1, x1); ++x) {
         for (int dir : {1, 3}) {
             const int dz = dir == 1 ? 1 : -1;
-            int32_t next = -1;
-            for (int i = 0; i < Depth(); ++i) {
-                const int z = dz > 0 ? Depth() - 1 - i : i;
+            std::vector<int32_t>& run = m_jump[dir];
+            int z = dz > 0 ? z1 : z0;
+            const int last = dz > 0 ? z0 : z1;
+            int32_t next = InGrid(x, z + dz) ? run[Index(x, z + dz)] : -1;
+            for (; z >= 0 && z < Depth(); z -= dz) {
                 int32_t v;
                 if (!walk(x, z)) v = -1;
                 else if ((walk(x - 1, z) && !walk(x - 1, z - dz)) || (walk(x + 1, z) && !walk(x + 1, z - dz))) v = 0;
                 else v = next >= 0 ? next + 1 : next - 1;
-                m_jump[dir][Index(x, z)] = v;
+                int32_t& slot = run[Index(x, z)];
+                if ((dz > 0 ? z < last : z > last) && slot == v) break;
+                slot = v;
                 next = v;
             }
         }
@@ -189,24 +226,142 @@ void GridGraph::RebuildAreas() {
     // Flood fill over the padded walkability grid: the blocked border needs no bounds tests,
     // and orthogonal steps are enough because diagonal links need both sides open.
     std::fill(m_area.begin(), m_area.end(), 0u);
-    uint32_t next = 0;
+    m_areaSize.assign(1, 0u);
+    m_freeAreas.clear();
     m_walkableCount = 0;
     const uint32_t pw = static_cast<uint32_t>(Width() + 2);
     const uint32_t total = static_cast<uint32_t>(m_walk.size());
     for (uint32_t p = pw; p < total - pw; ++p) {
         if (!m_walk[p] || m_area[p] != 0) continue;
-        m_area[p] = ++next;
-        m_fill.clear();
-        m_fill.push_back(p);
-        while (!m_fill.empty()) {
-            const uint32_t c = m_fill.back();
-            m_fill.pop_back();
-            ++m_walkableCount;
-            for (const uint32_t n : {c + 1, c - 1, c + pw, c - pw})
-                if (m_walk[n] && m_area[n] == 0) {
-                    m_area[n] = next;
+        const uint32_t id = NewArea();
+        m_areaSize[id] = Relabel(p, 0u, id);
+        m_walkableCount += static_cast<int>(m_areaSize[id]);
+    }
+}
+
+uint32_t GridGraph::NewArea() {
+    if (!m_freeAreas.empty()) {
+        const uint32_t id = m_freeAreas.back();
+        m_freeAreas.pop_back();
+        m_areaSize[id] = 0;
+        return id;
+    }
+    m_areaSize.push_back(0);
+    return static_cast<uint32_t>(m_areaSize.size() - 1);
+}
+
+uint32_t GridGraph::Relabel(uint32_t p, uint32_t from, uint32_t to) {
+    const uint32_t pw = static_cast<uint32_t>(Width() + 2);
+    uint32_t count = 1;
+    m_area[p] = to;
+    m_fill.clear();
+    m_fill.push_back(p);
+    while (!m_fill.empty()) {
+        const uint32_t c = m_fill.back();
+        m_fill.pop_back();
+        for (const uint32_t n : {c + 1, c - 1, c + pw, c - pw})
+            if (m_walk[n] && m_area[n] == from) {
+                m_area[n] = to;
+                ++count;
+                m_fill.push_back(n);
+            }
+    }
+    return count;
+}
+
+void GridGraph::UpdateAreas() {
+    if (m_changed.size() * 8 > m_cells.size()) {  // most of the grid: start over
+        RebuildAreas();
+        return;
+    }
+    const uint32_t pw = static_cast<uint32_t>(Width() + 2);
+    std::vector<uint32_t> added, removed;
+    for (const uint32_t p : m_changed) (m_walk[p] ? added : removed).push_back(p);
+    // Removals first, on the grid without the added cells.
+    for (const uint32_t p : added) m_walk[p] = 0;
+    uint32_t rx0 = UINT32_MAX, rz0 = UINT32_MAX, rx1 = 0, rz1 = 0;  // padded bounds of the removed cells
+    for (const uint32_t p : removed) {
+        const uint32_t a = m_area[p];
+        m_area[p] = 0;
+        --m_walkableCount;
+        if (--m_areaSize[a] == 0) m_freeAreas.push_back(a);
+        rx0 = std::min(rx0, p % pw);
+        rx1 = std::max(rx1, p % pw);
+        rz0 = std::min(rz0, p / pw);
+        rz1 = std::max(rz1, p / pw);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> seeds;  // (area, cell) beside a removed cell
+    for (const uint32_t p : removed)
+        for (const uint32_t n : {p + 1, p - 1, p + pw, p - pw})
+            if (m_walk[n]) seeds.push_back({m_area[n], n});
+    std::sort(seeds.begin(), seeds.end());
+    seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
+    constexpr uint32_t kReach = 12;  // how far round the removed cells the seeds are first sought
+    const uint32_t wx0 = rx0 > kReach ? rx0 - kReach : 0, wz0 = rz0 > kReach ? rz0 - kReach : 0;
+    const uint32_t wx1 = rx1 + kReach, wz1 = rz1 + kReach;
+    if (m_visit.size() != m_walk.size()) m_visit.assign(m_walk.size(), 0u);
+    for (size_t i = 0; i < seeds.size();) {
+        size_t end = i;
+        while (end < seeds.size() && seeds[end].first == seeds[i].first) ++end;
+        const uint32_t a = seeds[i].first;
+        // Every other cell of the area meets one of these seeds, so one seed cannot split it;
+        // more stay one area when they meet near the removed cells.
+        size_t missing = end - i - 1;
+        if (missing > 0) {
+            if (m_visitStamp >= UINT32_MAX - 2) {
+                std::fill(m_visit.begin(), m_visit.end(), 0u);
+                m_visitStamp = 0;
+            }
+            const uint32_t reached = ++m_visitStamp, wanted = ++m_visitStamp;
+            for (size_t k = i + 1; k < end; ++k) m_visit[seeds[k].second] = wanted;
+            m_fill.clear();
+            m_fill.push_back(seeds[i].second);
+            m_visit[seeds[i].second] = reached;
+            while (!m_fill.empty() && missing > 0) {
+                const uint32_t c = m_fill.back();
+                m_fill.pop_back();
+                for (const uint32_t n : {c + 1, c - 1, c + pw, c - pw}) {
+                    if (!m_walk[n] || m_visit[n] == reached) continue;
+                    const uint32_t nx = n % pw, nz = n / pw;
+                    if (nx < wx0 || nx > wx1 || nz < wz0 || nz > wz1) continue;
+                    if (m_visit[n] == wanted) --missing;
+                    m_visit[n] = reached;
                     m_fill.push_back(n);
                 }
+            }
+        }
+        if (missing > 0) {
+            // Split, or joined only farther away: the part holding each seed gets an id of its own.
+            for (size_t k = i; k < end; ++k) {
+                const uint32_t cell = seeds[k].second;
+                if (m_area[cell] != a) continue;
+                const uint32_t id = NewArea();
+                m_areaSize[id] = Relabel(cell, a, id);
+            }
+            m_areaSize[a] = 0;
+            m_freeAreas.push_back(a);
+        }
+        i = end;
+    }
+    // Then additions: each added cell joins its neighbours' areas, merged into the largest.
+    for (const uint32_t p : added) m_walk[p] = 1;
+    for (const uint32_t p : added) {
+        ++m_walkableCount;
+        uint32_t best = 0;
+        for (const uint32_t n : {p + 1, p - 1, p + pw, p - pw}) {
+            const uint32_t a = m_area[n];
+            if (a != 0 && (best == 0 || m_areaSize[a] > m_areaSize[best] || (m_areaSize[a] == m_areaSize[best] && a < best)))
+                best = a;
+        }
+        if (best == 0) best = NewArea();
+        m_area[p] = best;
+        ++m_areaSize[best];
+        for (const uint32_t n : {p + 1, p - 1, p + pw, p - pw}) {
+            const uint32_t a = m_area[n];
+            if (a == 0 || a == best) continue;
+            m_areaSize[best] += Relabel(n, a, best);
+            m_areaSize[a] = 0;
+            m_freeAreas.push_back(a);
         }
     }
 }

@@ -87,8 +87,11 @@ public:
     size_t CellCount() const { return m_cells.size(); }
     void MarkScanned() { m_scanned = true; }
     // After cells in [x0,x1] x [z0,z1] changed: walkability there and one cell
-    // around, links, then all areas.
+    // around, then the links, runs and areas that walkability changes reach.
     void RebuildLinks(int x0, int z0, int x1, int z1);
+    // Links, runs and areas of the whole grid from the walkability as it stands
+    // (what the regional rebuilds must always agree with).
+    void RebuildDerived();
     // Walkability with a blocked border of one cell: index (z + 1) * (Width() + 2) + x + 1.
     const std::vector<uint8_t>& PaddedWalkable() const { return m_walk; }
     // Straight runs for jump point search, per direction (0 +x, 1 +z, 2 -x, 3 -z) and cell:
@@ -105,10 +108,24 @@ private:
     std::vector<uint8_t> m_links;
     std::vector<uint8_t> m_walk;
     std::vector<int32_t> m_jump[4];
-    void RebuildJumpRows(int z0, int z1);
-    void RebuildJumpColumns(int x0, int x1);
-    std::vector<uint32_t> m_area;  // padded like m_walk
-    std::vector<uint32_t> m_fill;  // flood-fill stack, kept between rebuilds
+    void RebuildLinksIn(int x0, int z0, int x1, int z1);
+    // Runs of rows z0..z1 (columns x0..x1) where cells x0..x1 (z0..z1) may have changed.
+    void RebuildJumpRows(int z0, int z1, int x0, int x1);
+    void RebuildJumpColumns(int x0, int x1, int z0, int z1);
+    // Areas after the walkability of m_changed cells flipped: a removal splits an area only
+    // when its cells beside the removed ones no longer meet; an addition merges the areas
+    // it touches. Ids then differ from a full rebuild's, but the cells sharing one do not.
+    void UpdateAreas();
+    uint32_t NewArea();
+    // Labels cells of area `from` reachable from padded cell p with `to`; returns their count.
+    uint32_t Relabel(uint32_t p, uint32_t from, uint32_t to);
+    std::vector<uint32_t> m_area;      // padded like m_walk
+    std::vector<uint32_t> m_areaSize;  // cells per area id
+    std::vector<uint32_t> m_freeAreas;
+    std::vector<uint32_t> m_fill;     // flood-fill stack, kept between rebuilds
+    std::vector<uint32_t> m_changed;  // padded cells whose walkability flipped in this rebuild
+    std::vector<uint32_t> m_visit;    // padded: == m_visitStamp when reached by the current local search
+    uint32_t m_visitStamp = 0;
     std::vector<uint32_t> m_evaluations;
     int m_walkableCount = 0;
     bool m_derivedBuilt = false;  // links, runs and areas made from m_walk at least once

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <queue>
 #include <random>
 
@@ -311,6 +312,57 @@ TEST_F(NavGraphTest, PathsInRandomObstacleFieldsAreValidAndNoLongerThanTheGridOp
         EXPECT_LE(PathLength(r.points), optimum + 2.f * g.CellSize() + 1e-3f) << "query " << q;
     }
     EXPECT_GT(checked, 30);
+}
+
+
+// Regional rebuilds keep links, runs and areas only where walkability changed; a
+// second graph over the same ground, rebuilt from scratch after every change, must
+// agree cell for cell (area ids may differ, the cells sharing one may not).
+TEST_F(NavGraphTest, RegionalRebuildsAgreeWithAFullRebuild) {
+    Ground({0, 0, 0}, {100, 100});
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-48.f, 48.f), len(1.f, 20.f);
+    std::vector<Node*> walls;
+    for (int i = 0; i < 40; ++i) {
+        const float x = pos(rng), z = pos(rng);
+        const bool along = i % 2 == 0;
+        walls.push_back(along ? Wall(x, z, x + len(rng), z + 2.f, "w" + std::to_string(i))
+                              : Wall(x, z, x + 2.f, z + len(rng), "w" + std::to_string(i)));
+    }
+    // Walls right across the ground, cut in pieces: taking a piece away joins the halves,
+    // putting it back splits them far from where the seeds of the split lie.
+    for (int i = 0; i < 5; ++i) walls.push_back(Wall(-50.f + 20.f * i, -2.f, -30.f + 20.f * i, 2.f, "cut" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) walls.push_back(Wall(-1.f, -50.f + 20.f * i, 1.f, -30.f + 20.f * i, "col" + std::to_string(i)));
+    GridGraph& g = Graph(50, 50, 2.f);
+    GridGraph& full = Graph(50, 50, 2.f);
+    nav().Scan();
+    auto check = [&](int step) {
+        std::map<uint32_t, uint32_t> mine, theirs;
+        ASSERT_EQ(g.WalkableCount(), full.WalkableCount()) << "step " << step;
+        for (int z = 0; z < g.Depth(); ++z)
+            for (int x = 0; x < g.Width(); ++x) {
+                ASSERT_EQ(g.IsWalkable(x, z), full.IsWalkable(x, z)) << step << ": " << x << "," << z;
+                ASSERT_EQ(g.Links(x, z), full.Links(x, z)) << step << ": " << x << "," << z;
+                for (int d = 0; d < 4; ++d) ASSERT_EQ(g.JumpRun(d, x, z), full.JumpRun(d, x, z)) << step << ": " << x << "," << z << " dir " << d;
+                const uint32_t a = g.Area(x, z), b = full.Area(x, z);
+                ASSERT_EQ(a == 0, b == 0) << step << ": " << x << "," << z;
+                if (a == 0) continue;
+                // The same partition: each id of one graph maps to exactly one of the other.
+                ASSERT_EQ(mine.emplace(a, b).first->second, b) << step << ": " << x << "," << z;
+                ASSERT_EQ(theirs.emplace(b, a).first->second, a) << step << ": " << x << "," << z;
+            }
+    };
+    check(0);
+    std::uniform_int_distribution<size_t> pick(0, walls.size() - 1);
+    for (int step = 1; step <= 120; ++step) {
+        Node* w = walls[pick(rng)];
+        w->SetActive(!w->ActiveSelf());
+        const glm::vec3 size = w->GetComponent<BoxCollider>()->size;
+        nav().UpdateGraphs(Bounds{w->Position(), size * 0.5f + glm::vec3(2.f)});
+        full.RebuildDerived();
+        check(step);
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace
