@@ -97,7 +97,7 @@ void BM_RenderDrawFrame(benchmark::State& state) {
     if (state.range(0) == 1) frame.particles.clear();
     if (state.range(0) == 2) frame.ui.clear();
     if (state.range(0) == 3) {
-        frame.meshes.clear();
+        frame.batches.clear();
         frame.shadows.clear();
     }
     for (auto _ : state) {

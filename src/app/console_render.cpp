@@ -41,6 +41,7 @@ void RegisterRenderCommands(Console& console) {
                          if (!png && what != "stats") throw ConsoleError{"expected stats or png"};
                          const platform::SceneSnapshot& s = draw(png ? &image : nullptr);
                          nlohmann::json out{{"meshes", s.LastFrame().InstanceCount()},
+                                            {"material_meshes", s.LastFrame().materialInstances},
                                             {"shadows", s.LastFrame().shadows.size()},
                                             {"particles", s.LastFrame().particles.size()},
                                             {"ui_layers", s.LastFrame().ui.size()},

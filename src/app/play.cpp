@@ -9,6 +9,7 @@
 #include "platform/render/gl/atlas_sprites.h"
 #include "platform/render/gl/atlas_text.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/material.h"
 #include "platform/render/render_frame.h"
 
 namespace app {
@@ -27,6 +28,7 @@ int RunWindowedPlay(const PlayOptions& options, std::string& error) {
     if (game.realFonts) host.PrewarmTexts();
     const platform::GlAtlasSprites sprites(renderer);
     platform::GlAtlasText text(renderer);
+    platform::MaterialLibrary materials;
 
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
@@ -41,7 +43,7 @@ int RunWindowedPlay(const PlayOptions& options, std::string& error) {
         const platform::RenderFrame frame =
             platform::BuildRenderFrame(host.Engine().GetScene(), platform::Camera::Main(),
                                        {platform::DesktopWindow::kLogicalWidth, platform::DesktopWindow::kLogicalHeight},
-                                       sprites, text);
+                                       sprites, text, &materials);
         text.Upload();
         window.BeginDraw();
         renderer.Draw(frame, window.Viewport());

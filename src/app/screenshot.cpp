@@ -4,12 +4,25 @@
 #include <iostream>
 
 #include "app/console.h"
+#include "core/state/game_state_mgr.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/log.h"
 #include "platform/render/gl/scene_snapshot.h"
+#include "world/ground_ctrl.h"
 
 namespace app {
+
+bool StepUntilReady(GameHost& host, int maxFrames) {
+    auto ready = [] {
+        return game::GameStateMgr::Instance().curState == game::GameState::Main &&
+               !game::GroundCtrl::Instance().IsScanning();
+    };
+    for (int i = 0; i < maxFrames && !ready(); ++i) host.StepFrame();
+    if (!ready()) return false;
+    host.StepFrame();  // the windows opened with the main state start
+    return true;
+}
 
 int RunScreenshot(const ScreenshotOptions& options) {
     platform::Log::SetEchoToStderr(false);
@@ -29,6 +42,7 @@ int RunScreenshot(const ScreenshotOptions& options) {
             std::cerr << "--script " << options.script << ": cannot be read\n";
             return 2;
         }
+        if (!StepUntilReady(host)) std::cerr << "--script: the game did not reach its main state; running the script anyway\n";
         Console console(host);
         std::string line;
         int number = 0;

@@ -11,7 +11,7 @@ namespace app {
 struct ScreenshotOptions {
     std::string out;
     std::string save;    // empty: a fresh game in memory
-    std::string script;  // console commands, one per line, run before the seconds
+    std::string script;  // console commands, one per line, run once the game is ready, before the seconds
     std::string data;
     std::string fonts;   // font dir searched first; "none": labels as boxes (headless measurer)
     double seconds = 3.0;
@@ -20,5 +20,10 @@ struct ScreenshotOptions {
 };
 
 int RunScreenshot(const ScreenshotOptions& options);
+
+// Steps the game until it is in its main state with the ground graph scanned
+// (what the console's game commands need), at most `maxFrames` frames; false
+// when it did not get there.
+bool StepUntilReady(GameHost& host, int maxFrames = 600);
 
 }  // namespace app

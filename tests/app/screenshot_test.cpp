@@ -16,19 +16,24 @@
 
 #include "app/console.h"
 #include "app/game_host.h"
+#include "app/screenshot.h"
 #include "core/framework/singleton.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
+#include "platform/effects/mesh_renderer.h"
 #include "platform/input/headless_input_feeder.h"
 #include "platform/kv/sqlite_key_value_store.h"
 #include "platform/log.h"
 #include "platform/render/gl/scene_snapshot.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_shape.h"
 #include "platform/scene/node.h"
 #include "platform/sprites/sprite_catalog.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_raycaster.h"
+#include "units/grass_material.h"
 
 namespace {
 
@@ -208,6 +213,57 @@ TEST_F(GameScreenshotTest, ConsoleDrawsTheCurrentFrame) {
     EXPECT_EQ(console.Execute("render png /no/such/dir/x.png").rfind("error:", 0), 0u);
 }
 
+void MeshRenderers(platform::Node* n, std::vector<platform::Node*>& out) {
+    if (!n->ActiveInHierarchy()) return;
+    if (n->GetComponent<platform::MeshRenderer>() && n->GetComponent<platform::MeshShape>()) out.push_back(n);
+    for (size_t i = 0; i < n->ChildCount(); ++i) MeshRenderers(n->Child(i), out);
+}
+
+TEST_F(GameScreenshotTest, CarriedGrassWearsTheIslandsGrassMaterial) {
+    Start();
+    ASSERT_TRUE(app::StepUntilReady(*host));
+    app::Console console(*host);
+    for (const char* line : {"give gold 1000000000000", "phase complete Sand", "phase complete Grass"})
+        ASSERT_EQ(console.Execute(line).rfind("error", 0), std::string::npos) << line;
+    for (int i = 0; i < 5; ++i) console.Execute("upgrade GrassWorkerNumber");
+    host->StepSeconds(12);  // the workers pick their rolls up
+    const std::string* material = game::GrassMaterial(1);
+    ASSERT_NE(material, nullptr);
+    platform::MaterialLibrary library;
+    const platform::Material* grass = library.Find(*material);
+    ASSERT_TRUE(grass && grass->color);
+
+    std::vector<platform::Node*> dressed;
+    for (size_t i = 0; i < host->Engine().GetScene().RootCount(); ++i)
+        MeshRenderers(host->Engine().GetScene().Root(i), dressed);
+    dressed.erase(std::remove_if(dressed.begin(), dressed.end(),
+                                 [&](platform::Node* n) {
+                                     return n->GetComponent<platform::MeshRenderer>()->material != *material;
+                                 }),
+                  dressed.end());
+    ASSERT_FALSE(dressed.empty()) << "no carried grass in the scene";
+
+    platform::SceneSnapshot snap;
+    std::string error;
+    ASSERT_TRUE(snap.Create(platform::Screen::Width(), platform::Screen::Height(), error)) << error;
+    ASSERT_TRUE(snap.Render(host->Engine().GetScene(), platform::Camera::Main(), nullptr));
+    // Each dressed roll is drawn in the material's colour, not its template's.
+    for (platform::Node* n : dressed) {
+        const auto* shape = n->GetComponent<platform::MeshShape>();
+        ASSERT_GT(glm::length(glm::vec3(shape->color - *grass->color)), 0.05f) << "the template already has that colour";
+        const glm::mat4 world = shape->WorldMatrix();
+        int found = 0;
+        for (const platform::MeshBatch& b : snap.LastFrame().batches)
+            for (const platform::MeshInstance& m : b.instances)
+                if (glm::length(glm::vec3(m.world[3] - world[3])) < 1e-4f) {
+                    ++found;
+                    EXPECT_LT(glm::length(m.color - *grass->color), 1e-4f) << n->Name();
+                }
+        EXPECT_EQ(found, 1) << n->Name();
+    }
+    EXPECT_GE(nlohmann::json::parse(console.Execute("render stats"))["material_meshes"].get<size_t>(), dressed.size());
+}
+
 // The command line: the same pictures written as PNG files, without any display.
 class ScreenshotCommandTest : public ::testing::Test {
 protected:
@@ -257,6 +313,20 @@ TEST_F(ScreenshotCommandTest, StartsFromASaveAndRunsAScript) {
     ASSERT_TRUE(platform::ReadPng(out.string(), img, error)) << error;
     ExpectNotBlank(img);
     // The game ran on that save: the filled island was saved with it.
+    auto store = platform::SqliteKeyValueStore::Open(save.string(), kClock);
+    ASSERT_NE(store, nullptr);
+    EXPECT_GE(store->GetInt("SandLand_1", 0), 348);
+}
+
+TEST_F(ScreenshotCommandTest, TheScriptRunsOnceTheGameIsReady) {
+    // No waiting in the script: buying and the phase shortcut need the island built and the tables loaded.
+    const fs::path save = dir / "save.db";
+    std::ofstream(dir / "script.txt") << "give gold 100000\nupgrade SandTruckNumber\nphase complete Sand\n";
+    ASSERT_EQ(Run("--out " + (dir / "x.png").string() + " --save " + save.string() + " --script " +
+                  (dir / "script.txt").string() + " --seconds 0"),
+              0)
+        << Output();
+    EXPECT_EQ(Output().find("error"), std::string::npos) << Output();
     auto store = platform::SqliteKeyValueStore::Open(save.string(), kClock);
     ASSERT_NE(store, nullptr);
     EXPECT_GE(store->GetInt("SandLand_1", 0), 348);

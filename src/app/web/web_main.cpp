@@ -21,6 +21,7 @@
 #include "platform/render/gl/atlas_sprites.h"
 #include "platform/render/gl/atlas_text.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/material.h"
 #include "platform/render/render_frame.h"
 #include "platform/text/text_engine.h"
 
@@ -40,6 +41,7 @@ struct WebGame {
     std::unique_ptr<platform::GlAtlasSprites> sprites;
     std::unique_ptr<platform::GlAtlasText> text;
     int64_t framesDrawn = 0;
+    platform::MaterialLibrary materials;
 };
 
 WebGame& Game() {
@@ -67,7 +69,7 @@ void Tick() {
     if (g.renderer && steps > 0) {
         const glm::ivec2 size{platform::Screen::Width(), platform::Screen::Height()};
         const platform::RenderFrame frame = platform::BuildRenderFrame(
-            g.host->Engine().GetScene(), platform::Camera::Main(), size, *g.sprites, *g.text);
+            g.host->Engine().GetScene(), platform::Camera::Main(), size, *g.sprites, *g.text, &g.materials);
         g.text->Upload();
         g.renderer->Draw(frame, {0, 0, size.x, size.y});
         ++g.framesDrawn;

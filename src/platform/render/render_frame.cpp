@@ -1,13 +1,18 @@
 #include "platform/render/render_frame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/camera/camera.h"
+#include "platform/effects/mesh_renderer.h"
 #include "platform/effects/particle_system.h"
 #include "platform/math/rotation.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_shape.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
@@ -57,33 +62,97 @@ void AddParticles(const ParticleSystem& ps, const Node& node, RenderFrame& frame
     }
 }
 
-void Collect(const Node& node, RenderFrame& frame) {
-    if (!node.ActiveInHierarchy()) return;
-    for (const auto& c : node.Components()) {
-        if (!c->Enabled()) continue;
-        if (const auto* shape = dynamic_cast<const MeshShape*>(c.get())) {
-            if (shape->color.a <= 0.f && shape->emission.a <= 0.f) continue;
-            MeshBatchKey key{shape->Kind(), shape->texture, shape->color.a < 0.999f};
-            glm::vec4 emission = shape->emission;
-            if (emission.a <= 0.f) emission = glm::vec4(0.f);
-            frame.meshes[key].push_back({shape->WorldMatrix(), shape->color, emission});
-            if (shape->shadow > 0.f) {
-                const glm::vec3 p = node.Position();
-                frame.shadows.push_back({glm::vec3(p.x, GroundHeightBelow(p) + 0.06f, p.z), shape->shadow});
-            }
-        } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-            if (ps->IsPlaying()) AddParticles(*ps, node, frame);
+struct Collector {
+    RenderFrame& frame;
+    MaterialLibrary* materials;
+    std::map<MeshBatchKey, size_t> batchOf;
+
+    void Add(const Node& node, const MeshShape& shape) {
+        glm::vec4 color = shape.color, emission = shape.emission;
+        std::string texture = shape.texture;
+        if (materials)
+            if (const auto* renderer = node.GetComponent<MeshRenderer>(); renderer && !renderer->material.empty())
+                if (const Material* m = materials->Find(renderer->material)) {
+                    m->ApplyTo(color, texture, emission);
+                    ++frame.materialInstances;
+                }
+        if (color.a <= 0.f && emission.a <= 0.f) return;
+        if (emission.a <= 0.f) emission = glm::vec4(0.f);
+        const glm::mat4 world = shape.WorldMatrix();
+        MeshBatchKey key{shape.Kind(), std::move(texture), color.a < 0.999f,
+                         glm::determinant(glm::mat3(world)) < 0.f};
+        auto [it, added] = batchOf.try_emplace(key, frame.batches.size());
+        if (added) frame.batches.push_back({it->first, {}});
+        frame.batches[it->second].instances.push_back({world, color, emission});
+        if (shape.shadow > 0.f) {
+            const glm::vec3 p = node.Position();
+            frame.shadows.push_back({glm::vec3(p.x, GroundHeightBelow(p) + 0.06f, p.z), shape.shadow});
         }
     }
-    for (size_t i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i), frame);
+
+    void Collect(const Node& node) {
+        if (!node.ActiveInHierarchy()) return;
+        for (const auto& c : node.Components()) {
+            if (!c->Enabled()) continue;
+            if (const auto* shape = dynamic_cast<const MeshShape*>(c.get())) {
+                Add(node, *shape);
+            } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
+                if (ps->IsPlaying()) AddParticles(*ps, node, frame);
+            }
+        }
+        for (size_t i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i));
+    }
+};
+
+// Distance from the camera to the instance's far side: near small things first, the sea last.
+float FarDistance(const MeshInstance& m, const glm::vec3& camera) {
+    const glm::vec3 half = 0.5f * glm::vec3(glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
+                                            glm::length(glm::vec3(m.world[2])));
+    return glm::length(glm::vec3(m.world[3]) - camera) + glm::length(half);
+}
+
+void SortBatches(RenderFrame& frame) {
+    struct Keyed {
+        float key;
+        MeshInstance instance;
+    };
+    std::vector<Keyed> keyed;
+    std::vector<std::tuple<bool, float, size_t>> order;
+    for (size_t b = 0; b < frame.batches.size(); ++b) {
+        MeshBatch& batch = frame.batches[b];
+        keyed.clear();
+        float sum = 0.f;
+        for (const MeshInstance& m : batch.instances) {
+            const float d = batch.key.transparent ? -glm::length(glm::vec3(m.world[3]) - frame.cameraPosition)
+                                                  : FarDistance(m, frame.cameraPosition);
+            keyed.push_back({d, m});
+            sum += d;
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        for (size_t i = 0; i < keyed.size(); ++i) batch.instances[i] = keyed[i].instance;
+        // Opaque by their mean distance; transparent after them, the farthest batch first.
+        const float mean = sum / static_cast<float>(std::max<size_t>(1, keyed.size()));
+        order.emplace_back(batch.key.transparent, batch.key.transparent ? keyed.front().key : mean, b);
+    }
+    std::stable_sort(order.begin(), order.end());
+    std::vector<MeshBatch> sorted;
+    sorted.reserve(frame.batches.size());
+    for (const auto& [transparent, key, b] : order) sorted.push_back(std::move(frame.batches[b]));
+    frame.batches = std::move(sorted);
 }
 
 }  // namespace
 
 size_t RenderFrame::InstanceCount() const {
     size_t n = 0;
-    for (const auto& [key, list] : meshes) n += list.size();
+    for (const MeshBatch& b : batches) n += b.instances.size();
     return n;
+}
+
+const MeshBatch* RenderFrame::Batch(const MeshBatchKey& key) const {
+    for (const MeshBatch& b : batches)
+        if (!(b.key < key) && !(key < b.key)) return &b;
+    return nullptr;
 }
 
 void DefaultView(glm::vec3 target, float distance, glm::vec3& position, glm::vec3& eulerDegrees) {
@@ -93,7 +162,7 @@ void DefaultView(glm::vec3 target, float distance, glm::vec3& position, glm::vec
 }
 
 RenderFrame BuildRenderFrame(Scene& scene, Camera* camera, glm::ivec2 size, const SpriteSource& sprites,
-                             const TextQuadSource& text) {
+                             const TextQuadSource& text, MaterialLibrary* materials) {
     RenderFrame frame;
     frame.size = size;
     const float aspect = static_cast<float>(size.x) / static_cast<float>(std::max(1, size.y));
@@ -118,7 +187,9 @@ RenderFrame BuildRenderFrame(Scene& scene, Camera* camera, glm::ivec2 size, cons
     frame.lightColor = glm::vec3(0.75f, 0.72f, 0.66f);
     frame.ambientColor = glm::vec3(0.45f, 0.48f, 0.55f);
 
-    for (size_t i = 0; i < scene.RootCount(); ++i) Collect(*scene.Root(i), frame);
+    Collector collector{frame, materials, {}};
+    for (size_t i = 0; i < scene.RootCount(); ++i) collector.Collect(*scene.Root(i));
+    SortBatches(frame);
 
     UiBatcher batcher(sprites, text);
     for (const UiCanvasBatch& c : CollectUiDrawOrder(scene)) {

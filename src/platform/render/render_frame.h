@@ -1,11 +1,11 @@
 // What one frame draws, gathered from the scene without any graphics API:
 // mesh instances grouped by unit mesh, texture and transparency (one instanced
 // draw each), blob shadows, particle billboards and the UI layers bottom first.
-// A backend (src/platform/render/gl/) turns it into draw calls.
-//   RenderFrame f = BuildRenderFrame(scene, Camera::Main(), {750, 1334}, sprites, text);
+// A mesh renderer's material (MaterialLibrary) replaces its node's mesh colour,
+// texture and emission. A backend (src/platform/render/gl/) turns it into draw calls.
+//   RenderFrame f = BuildRenderFrame(scene, Camera::Main(), {750, 1334}, sprites, text, &materials);
 #pragma once
 
-#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +18,7 @@
 namespace platform {
 
 class Camera;
+class MaterialLibrary;
 class Scene;
 
 struct MeshInstance {
@@ -30,9 +31,18 @@ struct MeshBatchKey {
     MeshKind kind = MeshKind::Box;
     std::string texture;
     bool transparent = false;
+    bool mirrored = false;  // a negative scale turns the faces inside out: the other side is culled
     bool operator<(const MeshBatchKey& o) const {
-        return std::tie(transparent, kind, texture) < std::tie(o.transparent, o.kind, o.texture);
+        return std::tie(transparent, kind, texture, mirrored) < std::tie(o.transparent, o.kind, o.texture, o.mirrored);
     }
+};
+
+// Opaque batches come first, nearest first and their instances front to back
+// (big shapes such as the sea last), so the depth test spares most hidden
+// fragments; transparent ones follow, each back to front.
+struct MeshBatch {
+    MeshBatchKey key;
+    std::vector<MeshInstance> instances;
 };
 
 struct Billboard {
@@ -62,19 +72,23 @@ struct RenderFrame {
     glm::vec3 lightColor{1.f};
     glm::vec3 ambientColor{0.4f};
     glm::vec4 clearColor{0.10f, 0.18f, 0.28f, 1.f};  // beyond the sea plane only
-    std::map<MeshBatchKey, std::vector<MeshInstance>> meshes;
+    std::vector<MeshBatch> batches;
+    size_t materialInstances = 0;  // instances drawn with their mesh renderer's material
     std::vector<BlobShadow> shadows;
     std::vector<Billboard> particles;
     std::vector<UiLayerDraw> ui;
 
     size_t InstanceCount() const;
+    // The batch of that key; null when the frame has none.
+    const MeshBatch* Batch(const MeshBatchKey& key) const;
 };
 
 // The view used when the scene has no main camera: the game's default look
 // (pitch 45, yaw 35) over the island, from `target` at `distance`.
 void DefaultView(glm::vec3 target, float distance, glm::vec3& position, glm::vec3& eulerDegrees);
 
+// Without `materials`, mesh renderers' materials are not applied.
 RenderFrame BuildRenderFrame(Scene& scene, Camera* camera, glm::ivec2 size, const SpriteSource& sprites,
-                             const TextQuadSource& text);
+                             const TextQuadSource& text, MaterialLibrary* materials = nullptr);
 
 }  // namespace platform

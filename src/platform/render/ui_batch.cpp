@@ -279,6 +279,13 @@ UiLayer UiBatcher::Build(const UiCanvasBatch& batch) const {
         if (cmd.clip && (cmd.clipRect.width <= 0.f || cmd.clipRect.height <= 0.f)) continue;
         const glm::mat4& m = g->GetNode()->LocalToWorldMatrix();
         for (size_t i = 0; i < local.size(); ++i) {
+            // A triangle with no alpha anywhere blends to nothing: raycast blockers and faded-out
+            // images would still cost a full pass of the screen in fill rate.
+            if (i % 3 == 0 && i + 2 < local.size() && local[i].color.a <= 0.f && local[i + 1].color.a <= 0.f &&
+                local[i + 2].color.a <= 0.f) {
+                i += 2;
+                continue;
+            }
             UiVertex v = local[i];
             v.position = glm::vec3(m * glm::vec4(v.position, 1.f));
             cmd.texture = textures[i];

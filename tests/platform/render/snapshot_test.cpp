@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/assets/asset_root.h"
 #include "platform/camera/camera.h"
+#include "platform/effects/mesh_renderer.h"
+#include "platform/log.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_shape.h"
 #include "platform/ui/ui_fixture.h"
 
@@ -134,6 +142,120 @@ TEST_F(SnapshotTest, WorldCanvasesDrawInTheScene) {
     ASSERT_TRUE(snapshot.Render(scene(), cam, &img));
     const glm::vec3 s = cam->WorldToScreenPoint({-3, 0, 0});
     ExpectColor(img, {s.x, s.y}, {0, 128, 255}, "world-space button", 4);
+}
+
+// Material files as a mesh renderer names them: the fields given replace the
+// mesh's own, the others stay; bad files say which line is wrong.
+TEST(MaterialParse, FieldsGivenReplaceTheMeshsOwn) {
+    struct Case {
+        const char* text;
+        glm::vec4 color;
+        std::string texture;
+        glm::vec4 emission;
+    };
+    const glm::vec4 own(0.1f, 0.2f, 0.3f, 1.f), ownGlow(0.f);
+    const Case cases[] = {
+        {R"({"color": "#FF0000", "texture": null, "emission": "#000000"})", {1, 0, 0, 1}, "", {0, 0, 0, 1}},
+        {R"({"color": [0, 1, 0]})", {0, 1, 0, 1}, "wood", ownGlow},
+        {R"({"emission": "#00FF0080"})", own, "wood", {0, 1, 0, 128.f / 255.f}},
+        {R"({"texture": "sand", "_note": "comments are ignored"})", own, "sand", ownGlow},
+        {R"({})", own, "wood", ownGlow},
+    };
+    for (const Case& c : cases) {
+        Material m;
+        std::string error;
+        ASSERT_TRUE(ParseMaterial(c.text, m, error)) << c.text << ": " << error;
+        glm::vec4 color = own, emission = ownGlow;
+        std::string texture = "wood";
+        m.ApplyTo(color, texture, emission);
+        EXPECT_LT(glm::length(color - c.color), 1e-3f) << c.text;
+        EXPECT_EQ(texture, c.texture) << c.text;
+        EXPECT_LT(glm::length(emission - c.emission), 1e-3f) << c.text;
+    }
+}
+
+TEST(MaterialParse, BadFilesAreRefusedWithTheReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\n  \"color\": \"#FF0000\",\n  oops\n}", "line 3"},
+        {R"({"color": "#12345"})", "\"color\" is not a colour"},
+        {R"({"emission": [1, "a", 0]})", "\"emission\" is not a colour"},
+        {R"({"texture": 5})", "\"texture\""},
+        {R"(["color"])", "JSON object"},
+    };
+    for (const auto& [text, reason] : cases) {
+        Material m;
+        std::string error;
+        EXPECT_FALSE(ParseMaterial(text, m, error)) << text;
+        EXPECT_NE(error.find(reason), std::string::npos) << text << " -> " << error;
+    }
+}
+
+class MaterialSnapshotTest : public SnapshotTest {
+protected:
+    void SetUp() override {
+        SnapshotTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("isleworks-materials-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "Materials");
+        std::filesystem::create_directories(dir / "textures");
+        Write("Materials/red.mat", R"({"color": "#FF0000", "texture": null})");
+        Write("Materials/glow.mat", R"({"color": "#000000", "emission": "#00FF00"})");
+        Write("Materials/striped.mat", R"({"color": "#FFFFFF", "texture": "blue"})");
+        Write("Materials/broken.mat", "{\"color\": ");
+        PixelImage blue{2, 2, std::vector<unsigned char>(16, 0)};
+        for (size_t i = 0; i < 4; ++i) blue.rgba[i * 4 + 2] = blue.rgba[i * 4 + 3] = 255;
+        std::string error;
+        ASSERT_TRUE(WritePng((dir / "textures/blue.png").string(), blue, error)) << error;
+        AssetRoot::SetOverride(dir);
+        Log::ClearCaptured();
+        Node* camNode = scene().CreateNode("cam");
+        camNode->SetPosition({0, 0, -20});
+        cam = camNode->AddComponent<Camera>();
+        cam->SetMain(true);
+    }
+    void TearDown() override {
+        AssetRoot::ClearOverride();
+        std::filesystem::remove_all(dir);
+        SnapshotTest::TearDown();
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    // A lit grey box at x, drawn with `material` (none: the mesh's own look).
+    void Box(float x, const std::string& material) {
+        Node* n = scene().CreateNode("box" + material);
+        n->SetPosition({x, 0, 0});
+        auto* shape = n->AddComponent<MeshShape>();
+        shape->size = glm::vec3(1.2f);
+        shape->color = {0.6f, 0.6f, 0.6f, 1.f};
+        n->AddComponent<MeshRenderer>()->material = material;
+    }
+    glm::ivec4 At(const PixelImage& img, float x) {
+        const glm::vec3 s = cam->WorldToScreenPoint({x, 0, 0});
+        return PixelAt(img, {s.x, s.y});
+    }
+    std::filesystem::path dir;
+    Camera* cam = nullptr;
+};
+
+TEST_F(MaterialSnapshotTest, MeshRenderersDrawWithTheirMaterial) {
+    Box(-5, "");
+    Box(-3, "Materials/red");
+    Box(-1, "Materials/glow");
+    Box(1, "Materials/striped");
+    Box(3, "Materials/missing");
+    Box(5, "Materials/broken");
+    PixelImage img;
+    ASSERT_TRUE(snapshot.Render(scene(), cam, &img));
+    const glm::ivec4 own = At(img, -5), red = At(img, -3), glow = At(img, -1), textured = At(img, 1);
+    EXPECT_TRUE(own.r > 60 && own.g > 60 && own.b > 60) << "own grey: " << own.r << "," << own.g << "," << own.b;
+    EXPECT_TRUE(red.r > 100 && red.g < 10 && red.b < 10) << "red: " << red.r << "," << red.g << "," << red.b;
+    EXPECT_TRUE(glow.g > 250 && glow.r < 5 && glow.b < 5) << "unlit green: " << glow.r << "," << glow.g << "," << glow.b;
+    EXPECT_TRUE(textured.b > 100 && textured.r < 10 && textured.g < 10)
+        << "blue texture: " << textured.r << "," << textured.g << "," << textured.b;
+    // A missing or broken material leaves the mesh as it is, and says so once.
+    EXPECT_EQ(At(img, 3), own);
+    EXPECT_EQ(At(img, 5), own);
+    ASSERT_TRUE(snapshot.Render(scene(), cam, &img));
+    EXPECT_EQ(Log::Count(LogLevel::Error, "material \"Materials/missing\" not found"), 1);
+    EXPECT_EQ(Log::Count(LogLevel::Error, "Materials/broken.mat: malformed JSON"), 1);
 }
 
 }  // namespace

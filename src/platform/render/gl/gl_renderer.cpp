@@ -15,57 +15,86 @@
 namespace platform {
 namespace {
 
-const char* kMeshVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aM0;
-layout(location = 3) in vec4 aM1;
-layout(location = 4) in vec4 aM2;
-layout(location = 5) in vec4 aM3;
-layout(location = 6) in vec4 aColor;
-layout(location = 7) in vec4 aEmission;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec2 vUv;
+// Flat low-poly light, worked out per vertex: the software rasteriser pays for
+// every fragment instruction, so the fragment shaders only add and multiply.
+// Every vertex of a triangle carries its face normal; the cofactor columns of the
+// instance matrix turn it like the inverse transpose would (up to scale), and it
+// is flipped towards the camera (planes seen from below, mirrored copies).
+// The VS body shared by both mesh programs: world position, lit colour and fog.
+#define ISLE_MESH_VS_HEAD \
+    "#version 300 es\n" \
+    "layout(location = 0) in vec3 aPos;\n" \
+    "layout(location = 1) in vec2 aUv;\n" \
+    "layout(location = 2) in vec4 aM0;\n" \
+    "layout(location = 3) in vec4 aM1;\n" \
+    "layout(location = 4) in vec4 aM2;\n" \
+    "layout(location = 5) in vec4 aM3;\n" \
+    "layout(location = 6) in vec4 aColor;\n" \
+    "layout(location = 7) in vec4 aEmission;\n" \
+    "layout(location = 8) in vec3 aNormal;\n" \
+    "uniform mat4 uViewProj;\n" \
+    "uniform vec3 uLightDir;\n" \
+    "uniform vec3 uLightColor;\n" \
+    "uniform vec3 uAmbient;\n" \
+    "uniform vec3 uCamPos;\n" \
+    "uniform vec3 uFogColor;\n" \
+    "vec3 gMul;\n" \
+    "vec3 gAdd;\n" \
+    "void Light() {\n" \
+    "    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);\n" \
+    "    mat3 cof = mat3(cross(aM1.xyz, aM2.xyz), cross(aM2.xyz, aM0.xyz), cross(aM0.xyz, aM1.xyz));\n" \
+    "    vec3 n = normalize(cof * aNormal);\n" \
+    "    vec3 toCam = uCamPos - w.xyz;\n" \
+    "    if (dot(n, toCam) < 0.0) n = -n;\n" \
+    "    float diffuse = max(dot(n, -uLightDir), 0.0);\n" \
+    "    float fog = clamp((length(toCam) - 500.0) / 900.0, 0.0, 1.0) * 0.7;\n" \
+    "    gMul = aColor.rgb * (uAmbient + uLightColor * diffuse) * (1.0 - fog);\n" \
+    "    gAdd = aEmission.rgb * (1.0 - fog) + uFogColor * fog;\n" \
+    "    gl_Position = uViewProj * w;\n" \
+    "}\n"
+
+// Flat low-poly light, worked out per vertex: the software rasteriser pays for
+// every fragment instruction and every interpolated value, so the fragment
+// shaders only pass a colour on (or multiply a texel). Every vertex of a
+// triangle carries its face normal; the cofactor columns of the instance matrix
+// turn it like the inverse transpose would (up to scale), and it is flipped
+// towards the camera (planes seen from below). The fog folds into the colour:
+// mix(base * light + emission, fog colour, fog) = base * gMul + gAdd.
+const char* kMeshVs = ISLE_MESH_VS_HEAD R"(
 out vec4 vColor;
-out vec3 vEmission;
 void main() {
-    vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vUv = aUv;
-    vColor = aColor;
-    vEmission = aEmission.rgb;
-    gl_Position = uViewProj * w;
+    Light();
+    vColor = vec4(gMul + gAdd, aColor.a);
 }
 )";
 
-// Flat shading: the face normal comes from the screen derivatives of the
-// world position, so meshes need no normals and scaled copies stay correct.
 const char* kMeshFs = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec2 vUv;
+precision mediump float;
 in vec4 vColor;
-in vec3 vEmission;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform sampler2D uTex;
-uniform int uTextured;
 out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+const char* kMeshTexturedVs = ISLE_MESH_VS_HEAD R"(
+out vec2 vUv;
+out vec4 vMul;
+out vec3 vAdd;
 void main() {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    vec3 toCam = uCamPos - vWorld;
-    if (dot(n, toCam) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    // Sampling costs the software rasteriser dearly; untextured batches skip it.
-    vec3 base = uTextured == 1 ? vColor.rgb * texture(uTex, vUv).rgb : vColor.rgb;
-    vec3 c = base * (uAmbient + uLightColor * diffuse) + vEmission;
-    float fog = clamp((length(toCam) - 500.0) / 900.0, 0.0, 1.0);
-    oColor = vec4(mix(c, uFogColor, fog * 0.7), vColor.a);
+    Light();
+    vMul = vec4(gMul, aColor.a);
+    vAdd = gAdd;
+    vUv = aUv;
 }
+)";
+
+const char* kMeshTexturedFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vMul;
+in vec3 vAdd;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vec4(texture(uTex, vUv).rgb * vMul.rgb + vAdd, vMul.a); }
 )";
 
 const char* kShadowVs = R"(#version 300 es
@@ -133,22 +162,32 @@ void main() {
 }
 )";
 
-const char* kUiFs = R"(#version 300 es
+// One program per kind of UI draw: a uniform branch would still cost the
+// software rasteriser both sides.
+const char* kUiColorFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+const char* kUiTextureFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;  // 0 plain colour, 1 RGBA texture, 2 coverage (glyphs)
 out vec4 oColor;
-void main() {
-    if (uMode == 0) {
-        oColor = vColor;
-    } else {
-        vec4 t = texture(uTex, vUv);
-        if (uMode == 2) t = vec4(1.0, 1.0, 1.0, t.r);
-        oColor = t * vColor;
-    }
-}
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+const char* kUiCoverageFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); }
 )";
 
 GLuint Compile(GLenum type, const char* source, std::string& log) {
@@ -214,7 +253,8 @@ constexpr MeshKind kKinds[] = {MeshKind::Box,        MeshKind::Cylinder, MeshKin
 }  // namespace
 
 struct GlRenderer::Impl {
-    Program mesh, shadow, billboard, ui;
+    Program mesh, meshTextured, shadow, billboard;
+    Program ui[3];  // plain colour, RGBA texture, coverage (glyphs)
     std::map<MeshKind, GpuMesh> meshes;
     GLuint instanceVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -238,20 +278,26 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &m_impl->uiVao);
     glDeleteBuffers(1, &m_impl->uiVbo);
     for (Texture& t : m_impl->textures) glDeleteTextures(1, &t.id);
-    for (Program* p : {&m_impl->mesh, &m_impl->shadow, &m_impl->billboard, &m_impl->ui}) glDeleteProgram(p->id);
+    for (Program* p : {&m_impl->mesh, &m_impl->meshTextured, &m_impl->shadow, &m_impl->billboard, &m_impl->ui[0],
+                       &m_impl->ui[1], &m_impl->ui[2]})
+        glDeleteProgram(p->id);
 }
 
 bool GlRenderer::Init() {
     Impl& d = *m_impl;
-    if (!d.mesh.Build("mesh", kMeshVs, kMeshFs) || !d.shadow.Build("shadow", kShadowVs, kShadowFs) ||
-        !d.billboard.Build("billboard", kBillboardVs, kBillboardFs) || !d.ui.Build("ui", kUiVs, kUiFs))
+    if (!d.mesh.Build("mesh", kMeshVs, kMeshFs) || !d.meshTextured.Build("mesh textured", kMeshTexturedVs, kMeshTexturedFs) ||
+        !d.shadow.Build("shadow", kShadowVs, kShadowFs) ||
+        !d.billboard.Build("billboard", kBillboardVs, kBillboardFs) || !d.ui[0].Build("ui", kUiVs, kUiColorFs) ||
+        !d.ui[1].Build("ui texture", kUiVs, kUiTextureFs) || !d.ui[2].Build("ui glyphs", kUiVs, kUiCoverageFs))
         return false;
     glGenBuffers(1, &d.instanceVbo);
     for (MeshKind kind : kKinds) {
         const MeshData data = MakeMesh(kind);
         std::vector<float> packed;
-        packed.reserve(data.vertices.size() * 5);
-        for (const MeshVertex& v : data.vertices) packed.insert(packed.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y});
+        packed.reserve(data.vertices.size() * 8);
+        for (const MeshVertex& v : data.vertices)
+            packed.insert(packed.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y, v.normal.x,
+                                         v.normal.y, v.normal.z});
         GpuMesh m;
         m.count = static_cast<GLsizei>(data.vertices.size());
         glGenVertexArrays(1, &m.vao);
@@ -260,9 +306,11 @@ bool GlRenderer::Init() {
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(float)), packed.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
         d.meshes[kind] = m;
     }
     glGenVertexArrays(1, &d.uiVao);
@@ -372,31 +420,46 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
     glActiveTexture(GL_TEXTURE0);
 
     // Meshes: opaque batches first (the key orders them first), then transparent ones.
-    glUseProgram(d.mesh.id);
-    glUniformMatrix4fv(d.mesh.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(d.mesh.Loc("uLightDir"), 1, glm::value_ptr(frame.lightDirection));
-    glUniform3fv(d.mesh.Loc("uLightColor"), 1, glm::value_ptr(frame.lightColor));
-    glUniform3fv(d.mesh.Loc("uAmbient"), 1, glm::value_ptr(frame.ambientColor));
-    glUniform3fv(d.mesh.Loc("uCamPos"), 1, glm::value_ptr(frame.cameraPosition));
-    glUniform3fv(d.mesh.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(frame.clearColor)));
-    glUniform1i(d.mesh.Loc("uTex"), 0);
-    const GLint texturedLoc = d.mesh.Loc("uTextured");
+    for (Program* p : {&d.mesh, &d.meshTextured}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p->Loc("uLightDir"), 1, glm::value_ptr(frame.lightDirection));
+        glUniform3fv(p->Loc("uLightColor"), 1, glm::value_ptr(frame.lightColor));
+        glUniform3fv(p->Loc("uAmbient"), 1, glm::value_ptr(frame.ambientColor));
+        glUniform3fv(p->Loc("uCamPos"), 1, glm::value_ptr(frame.cameraPosition));
+        glUniform3fv(p->Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(frame.clearColor)));
+    }
+    glUniform1i(d.meshTextured.Loc("uTex"), 0);
     auto drawMeshes = [&](bool transparent) {
-        for (const auto& [key, list] : frame.meshes) {
-            if (key.transparent != transparent || list.empty()) continue;
-            const GpuMesh& m = d.meshes[key.kind];
+        GLuint current = 0;
+        for (const MeshBatch& batch : frame.batches) {
+            if (batch.key.transparent != transparent || batch.instances.empty()) continue;
+            const GpuMesh& m = d.meshes[batch.key.kind];
             glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(MeshInstance)), list.data(),
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(MeshInstance)),
+                         batch.instances.data(), GL_STREAM_DRAW);
             d.BindInstanceAttribs(m, 24, {{2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}});
-            const int tex = d.MeshTexture(key.texture);
-            glUniform1i(texturedLoc, tex != 0 ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, d.textures[static_cast<size_t>(tex)].id);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(list.size()));
+            const int tex = d.MeshTexture(batch.key.texture);
+            const GLuint program = tex != 0 ? d.meshTextured.id : d.mesh.id;
+            if (program != current) glUseProgram(current = program);
+            if (tex != 0) glBindTexture(GL_TEXTURE_2D, d.textures[static_cast<size_t>(tex)].id);
+            // Closed meshes skip their far sides; flat ones show from both.
+            const bool flat = batch.key.kind == MeshKind::Plane || batch.key.kind == MeshKind::Disc ||
+                              batch.key.kind == MeshKind::Quad;
+            if (flat) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(batch.key.mirrored ? GL_FRONT : GL_BACK);
+            }
+            glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(batch.instances.size()));
             ++m_drawCalls;
         }
     };
+    // Outward faces run clockwise on screen through the left-handed projection.
+    glFrontFace(GL_CW);
     drawMeshes(false);
+    glDisable(GL_CULL_FACE);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -414,8 +477,8 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         ++m_drawCalls;
     }
-    glUseProgram(d.mesh.id);
     drawMeshes(true);
+    glDisable(GL_CULL_FACE);
 
     if (!frame.particles.empty()) {
         glUseProgram(d.billboard.id);
@@ -432,9 +495,13 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
     }
 
     // UI, bottom layer first: world canvases in the scene, then the screen.
-    glUseProgram(d.ui.id);
-    glUniform1i(d.ui.Loc("uTex"), 0);
-    const GLint mvpLoc = d.ui.Loc("uMvp"), modeLoc = d.ui.Loc("uMode");
+    GLint mvpLoc[3];
+    for (int i = 0; i < 3; ++i) {
+        glUseProgram(d.ui[i].id);
+        glUniform1i(d.ui[i].Loc("uTex"), 0);
+        mvpLoc[i] = d.ui[i].Loc("uMvp");
+    }
+    int program = -1;
     const glm::mat4 screenProj =
         glm::ortho(0.f, static_cast<float>(frame.size.x), 0.f, static_cast<float>(frame.size.y), -1000.f, 1000.f);
     const glm::vec2 pixelScale(static_cast<float>(viewport.z) / static_cast<float>(std::max(1, frame.size.x)),
@@ -447,23 +514,37 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
-        glUniformMatrix4fv(mvpLoc, 1, GL_FALSE, glm::value_ptr(layer.worldSpace ? viewProj : screenProj));
+        const float* mvp = glm::value_ptr(layer.worldSpace ? viewProj : screenProj);
+        bool mvpSet[3] = {false, false, false};
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.vertices.size() * sizeof(UiVertex)),
                      layer.vertices.data(), GL_STREAM_DRAW);
+        GLuint boundTexture = 0;
+        int clipState = -1;
+        Rect clipRect;
         for (const UiDrawCommand& cmd : layer.commands) {
             const size_t tex = cmd.texture >= 0 && static_cast<size_t>(cmd.texture) < d.textures.size()
                                    ? static_cast<size_t>(cmd.texture)
                                    : 0;
-            glBindTexture(GL_TEXTURE_2D, d.textures[tex].id);
-            glUniform1i(modeLoc, tex == 0 ? 0 : d.textures[tex].coverage ? 2 : 1);
+            const int mode = tex == 0 ? 0 : d.textures[tex].coverage ? 2 : 1;
+            if (mode != program) glUseProgram(d.ui[program = mode].id);
+            if (!mvpSet[mode]) {
+                glUniformMatrix4fv(mvpLoc[mode], 1, GL_FALSE, mvp);
+                mvpSet[mode] = true;
+            }
+            if (mode != 0 && d.textures[tex].id != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = d.textures[tex].id);
             if (cmd.clip) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(viewport.x + static_cast<GLint>(cmd.clipRect.x * pixelScale.x),
-                          viewport.y + static_cast<GLint>(cmd.clipRect.y * pixelScale.y),
-                          static_cast<GLsizei>(cmd.clipRect.width * pixelScale.x + 0.5f),
-                          static_cast<GLsizei>(cmd.clipRect.height * pixelScale.y + 0.5f));
-            } else {
+                if (clipState != 1 || !(clipRect == cmd.clipRect)) {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(viewport.x + static_cast<GLint>(cmd.clipRect.x * pixelScale.x),
+                              viewport.y + static_cast<GLint>(cmd.clipRect.y * pixelScale.y),
+                              static_cast<GLsizei>(cmd.clipRect.width * pixelScale.x + 0.5f),
+                              static_cast<GLsizei>(cmd.clipRect.height * pixelScale.y + 0.5f));
+                    clipState = 1;
+                    clipRect = cmd.clipRect;
+                }
+            } else if (clipState != 0) {
                 glDisable(GL_SCISSOR_TEST);
+                clipState = 0;
             }
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex), static_cast<GLsizei>(cmd.vertexCount));
             ++m_drawCalls;

@@ -12,7 +12,7 @@ bool SceneSnapshot::Create(int width, int height, std::string& error) {
 }
 
 RenderFrame SceneSnapshot::Build(Scene& scene, Camera* camera) {
-    return BuildRenderFrame(scene, camera, {m_context.Width(), m_context.Height()}, m_sprites, m_text);
+    return BuildRenderFrame(scene, camera, {m_context.Width(), m_context.Height()}, m_sprites, m_text, &m_materials);
 }
 
 void SceneSnapshot::Draw(const RenderFrame& frame) {

@@ -11,6 +11,7 @@
 #include "platform/render/gl/atlas_text.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/offscreen_context.h"
+#include "platform/render/material.h"
 #include "platform/render/render_frame.h"
 
 namespace platform {
@@ -39,6 +40,7 @@ private:
     GlRenderer m_renderer;
     GlAtlasSprites m_sprites{m_renderer};
     GlAtlasText m_text{m_renderer};
+    MaterialLibrary m_materials;
     RenderFrame m_last;
 };
 
