@@ -12,4 +12,6 @@ site=build/web/site
 total=0
 for f in "$site"/*; do total=$((total + $(stat -c %s "$f"))); done
 gz=$(cat "$site"/isleworks.wasm "$site"/isleworks.data "$site"/isleworks.js | gzip -6 | wc -c)
-echo "build/web/site: $((total / 1024)) KiB to download ($((gz / 1024)) KiB when served gzipped)"
+fonts=0
+for f in build/web/fonts/*; do fonts=$((fonts + $(stat -c %s "$f"))); done
+echo "build/web/site: $((total / 1024)) KiB to download ($((gz / 1024)) KiB when served gzipped), $((fonts / 1024)) KiB of it fonts (docs/web.md)"
