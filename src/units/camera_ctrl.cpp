@@ -102,7 +102,8 @@ void CameraCtrl::Update() {
     platform::Node* node = CameraNode();
     if (node && !InFlight()) {
         if (targetTr) {
-            if (targetTr->IsDestroyed()) targetTr = nullptr;
+            // A node back in the pool (a sand truck once Sand is done) would pin the view for good.
+            if (targetTr->IsDestroyed() || !targetTr->ActiveInHierarchy()) targetTr = nullptr;
             else targetPos = targetTr->Position() + cameraDir;
         }
         const float dt = platform::Engine::Current().Time().deltaTime;

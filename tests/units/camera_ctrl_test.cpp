@@ -216,6 +216,21 @@ TEST_F(CameraCtrlTest, FollowKeepsTheTargetOverTheNodeAndToDefaultJumpsHome) {
     EXPECT_EQ(cam().targetPos, CameraCtrl::kDefaultCameraPos);
 }
 
+TEST_F(CameraCtrlTest, AFollowedNodePutBackInThePoolReleasesTheViewToTheFinger) {
+    platform::Node* truck = scene().CreateNode("Truck");
+    truck->SetPosition({10.f, 0.f, 20.f});
+    cam().targetTr = truck;
+    Tick(2);
+    truck->SetActive(false);  // the pool hides what it takes back
+    Tick(2);
+    EXPECT_EQ(cam().targetTr, nullptr);
+    const glm::vec3 before = cam().targetPos;
+    Down(kCentre);
+    Drag(kCentre + glm::vec2(200.f, 0.f));
+    Tick(1);
+    EXPECT_GT(glm::distance(cam().targetPos, before), 1.f) << "the drag pans again";
+}
+
 TEST_F(CameraCtrlTest, AGameWithoutACameraGetsTheDefaultOneLookingDown) {
     camNode->GetComponent<platform::Camera>()->SetMain(false);
     cam().Init();
