@@ -98,6 +98,7 @@ void BrickTruck::HeadForTarget() {
     ai->destination = target->GetNode()->Position();
     ai->endReachedDistance = kEnterArrive;
     ai->SearchPath();
+    WatchProgress();
 }
 
 void BrickTruck::SetTarget(BoxProxy* box) {
@@ -124,6 +125,7 @@ void BrickTruck::UpdateState() {
     switch (state) {
         case TruckState::Enter:
             if (ai->reachedEndOfPath() && DistanceToDestination() < kEnterCheck) ChangeState(TruckState::Unload);
+            else if (StuckOnTheWay()) EndJam(kEnterCheck);
             break;
         case TruckState::Leave:
             if (ai->reachedEndOfPath() && DistanceToDestination() < kLeaveCheck) DriveOffRoad();

@@ -104,6 +104,7 @@ void GrassTruck::HeadForBox(BoxProxy* box) {
     ai->destination = box->GetNode()->Position();
     ai->endReachedDistance = kEnterArrive;
     ai->SearchPath();
+    WatchProgress();
 }
 
 void GrassTruck::SetTarget(BoxProxy* box) {
@@ -133,6 +134,7 @@ void GrassTruck::UpdateState() {
     switch (state) {
         case TruckState::Enter:
             if (ai->reachedEndOfPath() && DistanceToDestination() < kEnterCheck) ChangeState(TruckState::Unload);
+            else if (StuckOnTheWay()) EndJam(kEnterCheck);
             break;
         case TruckState::Leave:
             if (ai->reachedEndOfPath() && DistanceToDestination() < kLeaveCheck) DriveToExit();

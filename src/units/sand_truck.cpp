@@ -7,7 +7,6 @@
 #include "platform/effects/animator.h"
 #include "platform/effects/particle_system.h"
 #include "platform/engine.h"
-#include "platform/log.h"
 #include "platform/math/rotation.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/rvo.h"
@@ -168,7 +167,7 @@ void SandTruck::UpdateState() {
             break;
         case TruckState::Enter:
             if (ai->reachedEndOfPath() && DistanceToDestination() < kEnterCheck) ChangeState(TruckState::Unload);
-            else if (StuckOnTheWay()) GiveUpTarget();
+            else if (StuckOnTheWay()) EndJam(kEnterCheck);
             break;
         case TruckState::Leave:
             if (DistanceToDestination() < kLeaveCheck) {
@@ -206,8 +205,6 @@ void SandTruck::SetTarget(LandPoint* point) {
 }
 
 void SandTruck::GiveUpTarget() {
-    platform::Log::Warning(fmt::format("Sand truck {}: no closer to point {} for {} s; gives it back and leaves",
-                                       GetNode()->Name(), target ? target->id : -1, kStuckSeconds));
     // Handed back, the points are offered to the next truck, as after a restart.
     for (LandPoint* point : {target, exTarget})
         if (point) point->InUse = false;

@@ -49,6 +49,8 @@ public:
     void StartWork() override;
     void Recycle() override;
     void SetTarget(LandPoint* point);
+    // Jammed far from the point: the points go back to the island and the truck leaves with its load.
+    void GiveUpTarget() override;
 
     // The two paths through the loading bay, from its entry E and to its exit L.
     static std::vector<glm::vec3> LoadPathIn(const glm::vec3& enter);
@@ -74,8 +76,6 @@ private:
     platform::Sequence LoadSequence();
     platform::Sequence UnloadSequence();
     void DriveOff();
-    // Jammed on the way: the points go back to the island and the truck leaves with its load.
-    void GiveUpTarget();
     void ShowHeap(bool show);
     void ReattachSandStream();
     void FillPoint(LandPoint* point);

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "core/framework/enum_names.h"
 #include "core/pool/object_pool.h"
 #include "economy/currency_mgr.h"
 #include "economy/island_info.h"
@@ -212,6 +213,18 @@ bool Truck::StuckOnTheWay() {
     m_stuckFor += GetScene()->Time().deltaTime;
     return m_stuckFor >= kStuckSeconds;
 }
+
+void Truck::EndJam(float unloadRange) {
+    const float d = DistanceToDestination();
+    const bool unload = d < unloadRange;
+    platform::Log::Warning(fmt::format("{} truck {}: no closer to {} for {} s, {:.1f} away; {}", EnumName(Type()),
+                                       GetNode()->Name(), DescribeTarget(), kStuckSeconds, d,
+                                       unload ? "unloads from there" : "gives it up and leaves"));
+    if (unload) ChangeState(TruckState::Unload);
+    else GiveUpTarget();
+}
+
+void Truck::GiveUpTarget() { ChangeState(TruckState::Leave); }
 
 bool Truck::IsPhaseComplete(UpgradePhase phase) const {
     if (!island || !island->IslandInfo) return false;

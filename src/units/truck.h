@@ -57,8 +57,8 @@ public:
     static constexpr int kTerrainIslandID = 2;
     static constexpr float kTerrainBodyHeight = 2.f;
     static constexpr float kEarnPopupHeight = 8.f;
-    // A truck that has come no closer to its unload target for this long is jammed
-    // (two trucks head-on that the avoidance holds still); it gives the target back.
+    // A truck that has come no closer to its unload target for this long is jammed (trucks
+    // head-on, or a crowd standing in the way, that the avoidance holds still for good).
     static constexpr float kStuckSeconds = 10.f;
     // Less than this nearer than the closest so far is no progress.
     static constexpr float kStuckProgress = 1.f;
@@ -142,6 +142,11 @@ protected:
     void WatchProgress();
     // Called every frame of the drive: true once the truck has come no closer for kStuckSeconds.
     bool StuckOnTheWay();
+    // A jammed drive to the unload target: within `unloadRange` of it the truck unloads where it
+    // stands (the load reaches the target all the same); farther away it gives the target up.
+    void EndJam(float unloadRange);
+    // Drops the target and leaves; the next trip looks for a target again.
+    virtual void GiveUpTarget();
     bool IsPhaseComplete(UpgradePhase phase) const;
 
 private:

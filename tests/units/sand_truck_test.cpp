@@ -227,29 +227,49 @@ TEST_F(SandTruckTest, CompletingThePhaseMidUnloadRecyclesWithNothingLeftRunning)
 }
 
 // Two trucks that meet head-on, already touching, are held still by the avoidance for as
-// long as each wants to drive through the other. Here the other one is a standing truck
-// that never gives way, just ahead of this one on its way to the point.
-TEST_F(SandTruckTest, ATruckJammedOnTheWayGivesItsPointBackAndLeaves) {
+// long as each wants to drive through the other; so is a truck behind a crowd that stands.
+// Here the jam is a standing truck that never gives way, just ahead on the way to the point.
+struct JamCase {
+    const char* name;
+    float within;  // the jam comes when the truck is this near its point
+    bool unloads;  // near the point it unloads from where it stands, else it gives the point up
+};
+
+class SandTruckJam : public SandTruckTest, public testing::WithParamInterface<JamCase> {
+protected:
+    float ToPoint() const { return glm::distance(truck->GetNode()->Position(), truck->ai->destination); }
+    platform::Node* JamAhead() {
+        const glm::vec3 at = truck->GetNode()->Position();
+        glm::vec3 ahead = truck->ai->SteeringTarget() - at;
+        ahead.y = 0.f;
+        platform::Node* jam = engine().GetScene().CreateNode("Jam");
+        jam->SetPosition(at + glm::normalize(ahead) * (2.f * truck->rvo->radius - 0.1f));
+        jam->AddComponent<platform::NavAgent>()->canMove = false;
+        auto* blocker = jam->AddComponent<platform::RVOController>();
+        blocker->radius = truck->rvo->radius;
+        blocker->locked = true;
+        return jam;
+    }
+};
+
+TEST_P(SandTruckJam, AJammedTruckNeverHoldsItsPointForGood) {
     ASSERT_TRUE(RunUntil([&] { return InState(TruckState::Enter); }, 60.f));
-    RunSeconds(0.5f);
+    ASSERT_TRUE(RunUntil([&] { return ToPoint() < GetParam().within; }, 60.f));
     LandPoint* point = truck->target;
     ASSERT_NE(point, nullptr);
-    const glm::vec3 at = truck->GetNode()->Position();
-    glm::vec3 ahead = truck->ai->SteeringTarget() - at;
-    ahead.y = 0.f;
-    ASSERT_GT(glm::length(ahead), 1.f);
-    platform::Node* jam = engine().GetScene().CreateNode("Jam");
-    jam->SetPosition(at + glm::normalize(ahead) * (2.f * truck->rvo->radius - 0.1f));
-    jam->AddComponent<platform::NavAgent>()->canMove = false;
-    auto* blocker = jam->AddComponent<platform::RVOController>();
-    blocker->radius = truck->rvo->radius;
-    blocker->locked = true;
-
+    platform::Node* jam = JamAhead();
     const double gold0 = Gold();
     const float t0 = Now();
     ASSERT_TRUE(RunUntil([&] { return !InState(TruckState::Enter); }, 2.f * Truck::kStuckSeconds))
         << "held still in front of the jam for good, keeping point " << point->id;
     EXPECT_NEAR(Now() - t0, Truck::kStuckSeconds, 0.5f);
+    if (GetParam().unloads) {
+        EXPECT_TRUE(InState(TruckState::Unload));
+        ASSERT_TRUE(RunUntil([&] { return InState(TruckState::Leave); }, 7.f));
+        EXPECT_TRUE(point->IsComplete) << "filled from where the truck stood";
+        EXPECT_GT(Gold(), gold0);
+        return;
+    }
     EXPECT_TRUE(InState(TruckState::Leave));
     EXPECT_FALSE(point->InUse) << "handed back for the next truck";
     EXPECT_FALSE(point->IsComplete);
@@ -258,10 +278,13 @@ TEST_F(SandTruckTest, ATruckJammedOnTheWayGivesItsPointBackAndLeaves) {
     EXPECT_GT(glm::distance(truck->GetNode()->Position(), jam->Position()), 2.f * truck->rvo->radius)
         << "drives away from the jam";
     EXPECT_EQ(Gold(), gold0);
-
     engine().GetScene().Destroy(jam);
     ASSERT_TRUE(RunUntil([&] { return point->IsComplete; }, 120.f)) << "the next trip fills the point";
 }
+
+INSTANTIATE_TEST_SUITE_P(Where, SandTruckJam,
+                         testing::Values(JamCase{"FarFromThePoint", 1e9f, false}, JamCase{"NearThePoint", 45.f, true}),
+                         [](const testing::TestParamInfo<JamCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SandTruckTest, TheFirstUnloadEndsTheCameraFollowStepOnce) {
     ASSERT_EQ(TutorialMgr::Instance().curTutorialType, TutorialType::CameraFollw)
