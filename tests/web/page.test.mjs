@@ -71,12 +71,14 @@ after(() => {
 });
 
 // A fresh browser on the test's own profile: what it saved stays for the next launch.
-async function launch() {
+// `extra` adds context options (a touch screen).
+async function launch(dir = profile, extra = {}) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const context = await chromium.launchPersistentContext(profile, {
+  const context = await chromium.launchPersistentContext(dir, {
     executablePath: chromiumPath, headless: true, args, viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+    ...extra,
   });
   const page = context.pages()[0] || await context.newPage();
   const errors = [];
@@ -196,17 +198,9 @@ async function expectLoadingBar(page) {
 // spreading them zooms in (the zoom offset falls), closing them zooms out.
 // The fingers go in through the browser's touch events (CDP), as on a phone.
 test('two fingers spreading and closing on the canvas zoom the camera in and out', { skip, timeout: 120000 }, async () => {
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
   const touchProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'isleworks-chromium-touch-'));
-  const context = await chromium.launchPersistentContext(touchProfile, {
-    executablePath: chromiumPath, headless: true, args, viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
-    hasTouch: true, isMobile: true,
-  });
+  const { context, page, errors } = await launch(touchProfile, { hasTouch: true, isMobile: true });
   try {
-    const page = context.pages()[0] || await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(String(e)));
     await page.goto(url);
     await waitForMain(page);
     const cdp = await context.newCDPSession(page);
