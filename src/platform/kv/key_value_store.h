@@ -12,10 +12,13 @@ namespace platform {
 
 enum class KvType { Int, Float, String };
 
+// The alternatives are in KvType's order.
+using KvValue = std::variant<int, float, std::string>;
+
 struct KvEntry {
     std::string key;
     KvType type;
-    std::variant<int, float, std::string> value;
+    KvValue value;
 };
 
 const char* KvTypeName(KvType type);
@@ -44,6 +47,31 @@ public:
     virtual void Flush() = 0;
     // All entries sorted by key.
     virtual std::vector<KvEntry> Dump() const = 0;
+};
+
+// A store that answers every read from memory: the typed reads in one place.
+class CachedKeyValueStore : public KeyValueStore {
+public:
+    int GetInt(const std::string& key, int defaultValue) const final { return ValueOr(key, defaultValue); }
+    float GetFloat(const std::string& key, float defaultValue) const final { return ValueOr(key, defaultValue); }
+    std::string GetString(const std::string& key, const std::string& defaultValue) const final {
+        return ValueOr(key, defaultValue);
+    }
+    bool HasKey(const std::string& key) const final { return Find(key) != nullptr; }
+    std::optional<KvType> TypeOf(const std::string& key) const final;
+
+protected:
+    // The value `key` holds, or null when it is missing.
+    virtual const KvValue* Find(const std::string& key) const = 0;
+
+private:
+    // A value of another type reads as missing.
+    template <typename T>
+    T ValueOr(const std::string& key, const T& fallback) const {
+        const KvValue* value = Find(key);
+        const T* held = value ? std::get_if<T>(value) : nullptr;
+        return held ? *held : fallback;
+    }
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// A store that lives only in memory: for tests and for runs without a save.
+// Stores kept whole in memory: the plain one for tests and for runs without a
+// save, and the shared part of the stores that write a snapshot of it.
 #pragma once
 
 #include <map>
@@ -7,25 +8,31 @@
 
 namespace platform {
 
-class MemoryKeyValueStore final : public KeyValueStore {
+// The entries in a map sorted by key.
+class MapKeyValueStore : public CachedKeyValueStore {
 public:
-    void SetInt(const std::string& key, int value) override;
-    int GetInt(const std::string& key, int defaultValue) const override;
-    void SetFloat(const std::string& key, float value) override;
-    float GetFloat(const std::string& key, float defaultValue) const override;
-    void SetString(const std::string& key, const std::string& value) override;
-    std::string GetString(const std::string& key, const std::string& defaultValue) const override;
-    bool HasKey(const std::string& key) const override;
-    std::optional<KvType> TypeOf(const std::string& key) const override;
-    void DeleteKey(const std::string& key) override;
-    void DeleteAll() override;
+    void SetInt(const std::string& key, int value) final;
+    void SetFloat(const std::string& key, float value) final;
+    void SetString(const std::string& key, const std::string& value) final;
+    void DeleteKey(const std::string& key) final;
+    void DeleteAll() final;
+    std::vector<KvEntry> Dump() const final;
+
+protected:
+    // After every set, every delete that removed a key, and DeleteAll().
+    virtual void Changed() {}
+    const KvValue* Find(const std::string& key) const final;
+
+    std::map<std::string, KvEntry> m_entries;
+};
+
+class MemoryKeyValueStore final : public MapKeyValueStore {
+public:
     void Flush() override { ++m_flushCount; }
-    std::vector<KvEntry> Dump() const override;
 
     int FlushCount() const { return m_flushCount; }
 
 private:
-    std::map<std::string, KvEntry> m_entries;
     int m_flushCount = 0;
 };
 

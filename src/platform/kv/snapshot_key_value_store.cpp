@@ -161,56 +161,6 @@ std::unique_ptr<SnapshotKeyValueStore> SnapshotKeyValueStore::Open(std::unique_p
     return store;
 }
 
-void SnapshotKeyValueStore::SetInt(const std::string& key, int value) {
-    m_entries[key] = KvEntry{key, KvType::Int, value};
-    m_dirty = true;
-}
-
-int SnapshotKeyValueStore::GetInt(const std::string& key, int defaultValue) const {
-    auto it = m_entries.find(key);
-    if (it == m_entries.end() || it->second.type != KvType::Int) return defaultValue;
-    return std::get<int>(it->second.value);
-}
-
-void SnapshotKeyValueStore::SetFloat(const std::string& key, float value) {
-    m_entries[key] = KvEntry{key, KvType::Float, value};
-    m_dirty = true;
-}
-
-float SnapshotKeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
-    auto it = m_entries.find(key);
-    if (it == m_entries.end() || it->second.type != KvType::Float) return defaultValue;
-    return std::get<float>(it->second.value);
-}
-
-void SnapshotKeyValueStore::SetString(const std::string& key, const std::string& value) {
-    m_entries[key] = KvEntry{key, KvType::String, value};
-    m_dirty = true;
-}
-
-std::string SnapshotKeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const {
-    auto it = m_entries.find(key);
-    if (it == m_entries.end() || it->second.type != KvType::String) return defaultValue;
-    return std::get<std::string>(it->second.value);
-}
-
-bool SnapshotKeyValueStore::HasKey(const std::string& key) const { return m_entries.count(key) > 0; }
-
-std::optional<KvType> SnapshotKeyValueStore::TypeOf(const std::string& key) const {
-    auto it = m_entries.find(key);
-    if (it == m_entries.end()) return std::nullopt;
-    return it->second.type;
-}
-
-void SnapshotKeyValueStore::DeleteKey(const std::string& key) {
-    if (m_entries.erase(key) > 0) m_dirty = true;
-}
-
-void SnapshotKeyValueStore::DeleteAll() {
-    m_entries.clear();
-    m_dirty = true;
-}
-
 void SnapshotKeyValueStore::Commit() {
     if (!m_dirty) return;
     std::string error;
@@ -229,12 +179,5 @@ void SnapshotKeyValueStore::Commit() {
 void SnapshotKeyValueStore::EndFrame() { Commit(); }
 
 void SnapshotKeyValueStore::Flush() { Commit(); }
-
-std::vector<KvEntry> SnapshotKeyValueStore::Dump() const {
-    std::vector<KvEntry> out;
-    out.reserve(m_entries.size());
-    for (const auto& [k, e] : m_entries) out.push_back(e);
-    return out;
-}
 
 }  // namespace platform

@@ -5,13 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/kv/key_value_store.h"
+#include "platform/kv/memory_key_value_store.h"
 
 namespace platform {
 
@@ -29,7 +28,7 @@ public:
     virtual bool KeepAside(const std::string& suffix, const std::string& text, std::string& error) = 0;
 };
 
-class SnapshotKeyValueStore final : public KeyValueStore {
+class SnapshotKeyValueStore final : public MapKeyValueStore {
 public:
     static constexpr int kFormatVersion = 1;
 
@@ -43,33 +42,21 @@ public:
     static std::string Serialize(const std::vector<KvEntry>& entries);
     static bool Parse(const std::string& text, std::vector<KvEntry>& entries, std::string& reason);
 
-    void SetInt(const std::string& key, int value) override;
-    int GetInt(const std::string& key, int defaultValue) const override;
-    void SetFloat(const std::string& key, float value) override;
-    float GetFloat(const std::string& key, float defaultValue) const override;
-    void SetString(const std::string& key, const std::string& value) override;
-    std::string GetString(const std::string& key, const std::string& defaultValue) const override;
-    bool HasKey(const std::string& key) const override;
-    std::optional<KvType> TypeOf(const std::string& key) const override;
-    void DeleteKey(const std::string& key) override;
-    void DeleteAll() override;
-
     // Writes the snapshot when the frame changed anything; a failed write is
     // retried with the next frame.
     void EndFrame() override;
     // The same write: the slot is durable once written.
     void Flush() override;
-    std::vector<KvEntry> Dump() const override;
 
     // Writes done so far (tests and benchmarks).
     int64_t WriteCount() const { return m_writes; }
 
 private:
     explicit SnapshotKeyValueStore(std::unique_ptr<SnapshotSlot> slot) : m_slot(std::move(slot)) {}
+    void Changed() override { m_dirty = true; }
     void Commit();
 
     std::unique_ptr<SnapshotSlot> m_slot;
-    std::map<std::string, KvEntry> m_entries;
     bool m_dirty = false;
     bool m_writeFailing = false;  // log a failing storage once, not every frame
     int64_t m_writes = 0;

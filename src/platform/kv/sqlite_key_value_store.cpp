@@ -46,7 +46,7 @@ std::string UpsertSql(int rows) {
 
 // Same value in the same type: -0.0 differs from 0.0, and NaN always counts as changed.
 template <typename T>
-bool SameValue(const std::variant<int, float, std::string>& stored, const T& value) {
+bool SameValue(const KvValue& stored, const T& value) {
     const T* old = std::get_if<T>(&stored);
     if (!old) return false;
     if constexpr (std::is_same_v<T, float>) return std::memcmp(old, &value, sizeof(float)) == 0 && !std::isnan(value);
@@ -200,7 +200,8 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& pat
         return fail(IsEnvironmentError(rc) ? Outcome::CannotOpen : Outcome::NotASave, sqlite3_errmsg(db));
     };
 
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread (the game's main loop) uses the connection: SQLite's own locking is only overhead.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return fail(Outcome::CannotOpen, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     // SQLite quietly falls back to read-only when the file is write-protected.
     if (sqlite3_db_readonly(db, "main") == 1) return fail(Outcome::CannotOpen, "the file is read-only");
@@ -234,6 +235,12 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& pat
     if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return sqlFail(rc);
     if (mode != "wal") Log::Warning(fmt::format("The save file {} uses journal mode {}, not wal", path, mode));
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(Outcome::CannotOpen, sqlite3_errmsg(db));
+    // This connection binds each row's value from the slot that names its type, so
+    // the CHECK holds by construction; evaluating it was a third of a frame's
+    // commit. Other writers (the sqlite3 shell) are still checked, and the
+    // quick_check of every open verifies each row against it.
+    if ((rc = sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(Outcome::CannotOpen, sqlite3_errmsg(db));
 
     if (fresh) {
@@ -344,9 +351,9 @@ void SqliteKeyValueStore::MarkDirty(SlotMap::iterator it) {
     m_dirty.push_back(it);
 }
 
-const SqliteKeyValueStore::Slot* SqliteKeyValueStore::Find(const std::string& key) const {
+const KvValue* SqliteKeyValueStore::Find(const std::string& key) const {
     auto it = m_slots.find(key);
-    return it != m_slots.end() && it->second.live ? &it->second : nullptr;
+    return it != m_slots.end() && it->second.live ? &it->second.value : nullptr;
 }
 
 template <typename T>
@@ -366,33 +373,10 @@ void SqliteKeyValueStore::Set(const std::string& key, KvType type, const T& valu
 
 void SqliteKeyValueStore::SetInt(const std::string& key, int value) { Set(key, KvType::Int, value); }
 
-int SqliteKeyValueStore::GetInt(const std::string& key, int defaultValue) const {
-    const Slot* slot = Find(key);
-    return slot && slot->type == KvType::Int ? std::get<int>(slot->value) : defaultValue;
-}
-
 void SqliteKeyValueStore::SetFloat(const std::string& key, float value) { Set(key, KvType::Float, value); }
-
-float SqliteKeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
-    const Slot* slot = Find(key);
-    return slot && slot->type == KvType::Float ? std::get<float>(slot->value) : defaultValue;
-}
 
 void SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) {
     Set(key, KvType::String, value);
-}
-
-std::string SqliteKeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const {
-    const Slot* slot = Find(key);
-    return slot && slot->type == KvType::String ? std::get<std::string>(slot->value) : defaultValue;
-}
-
-bool SqliteKeyValueStore::HasKey(const std::string& key) const { return Find(key) != nullptr; }
-
-std::optional<KvType> SqliteKeyValueStore::TypeOf(const std::string& key) const {
-    const Slot* slot = Find(key);
-    if (!slot) return std::nullopt;
-    return slot->type;
 }
 
 void SqliteKeyValueStore::DeleteKey(const std::string& key) {
@@ -412,7 +396,7 @@ void SqliteKeyValueStore::DeleteAll() {
 namespace {
 
 void BindRow(sqlite3_stmt* stmt, int first, const std::string& key, KvType type,
-             const std::variant<int, float, std::string>& value) {
+             const KvValue& value) {
     sqlite3_bind_text(stmt, first, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(stmt, first + 1, KvTypeName(type), -1, SQLITE_STATIC);
     switch (type) {

@@ -19,7 +19,7 @@ struct sqlite3_stmt;
 
 namespace platform {
 
-class SqliteKeyValueStore final : public KeyValueStore {
+class SqliteKeyValueStore final : public CachedKeyValueStore {
 public:
     static constexpr int kSchemaVersion = 1;           // PRAGMA user_version
     static constexpr int32_t kApplicationId = 0x49534C57;  // PRAGMA application_id, "ISLW"
@@ -35,13 +35,8 @@ public:
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
     void SetInt(const std::string& key, int value) override;
-    int GetInt(const std::string& key, int defaultValue) const override;
     void SetFloat(const std::string& key, float value) override;
-    float GetFloat(const std::string& key, float defaultValue) const override;
     void SetString(const std::string& key, const std::string& value) override;
-    std::string GetString(const std::string& key, const std::string& defaultValue) const override;
-    bool HasKey(const std::string& key) const override;
-    std::optional<KvType> TypeOf(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
 
@@ -57,7 +52,7 @@ private:
     // A loaded or pending value; `live` false marks a delete not yet committed.
     struct Slot {
         KvType type = KvType::Int;
-        std::variant<int, float, std::string> value;
+        KvValue value;
         bool live = false;
         bool dirty = false;
     };
@@ -71,7 +66,7 @@ private:
     void MarkDirty(SlotMap::iterator it);
     template <typename T>
     void Set(const std::string& key, KvType type, const T& value);
-    const Slot* Find(const std::string& key) const;
+    const KvValue* Find(const std::string& key) const override;
     bool Commit(std::string& error);
 
     std::string m_path;

@@ -10,7 +10,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <hb-ft.h>
 #include <hb.h>
 
 #include "platform/assets/asset_root.h"

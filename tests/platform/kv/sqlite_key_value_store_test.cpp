@@ -183,6 +183,30 @@ TEST_F(SqliteKvStore, FrameWritesReachTheFileTogetherAtEndFrame) {
     EXPECT_EQ(reader.Query("SELECT key || '=' || value FROM entries ORDER BY key"), "a=2\nc=3.0");
 }
 
+// The store skips evaluating the file's CHECK for its own writes: every row it
+// writes must still pass it, and any other writer is still held to it.
+TEST_F(SqliteKvStore, RowsItWritesPassTheFilesCheckThatOtherWritersStillGet) {
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    store->SetInt("int", -7);
+    store->SetFloat("float", -0.0f);
+    store->SetFloat("nan", std::nanf(""));
+    store->SetFloat("inf", -HUGE_VALF);
+    store->SetString("text", "");
+    store->SetString("changes", "text first");
+    store->EndFrame();
+    store->SetInt("changes", 5);  // the same key in another type
+    store->SetFloat("int", 1.5f);
+    store->EndFrame();
+    RawDb other(m_path);
+    EXPECT_EQ(other.Query("PRAGMA quick_check"), "ok");
+    EXPECT_EQ(other.Query("SELECT count(*) FROM entries"), "6");
+    EXPECT_NE(other.Exec("INSERT INTO entries VALUES ('bad', 'int', 'text')").find("CHECK constraint failed"),
+              std::string::npos);
+    EXPECT_NE(other.Exec("UPDATE entries SET type = 'string' WHERE key = 'int'").find("CHECK constraint failed"),
+              std::string::npos);
+}
+
 // Frames that change few or many keys, around the sizes the commit batches rows in.
 TEST_F(SqliteKvStore, CommitsAnyNumberOfChangedKeys) {
     const int counts[] = {1, 3, 4, 5, 16, 21, 63, 64, 65, 149};
