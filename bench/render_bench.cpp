@@ -1,14 +1,16 @@
-// Drawing the busiest island-1 scene with the software GL renderer (Mesa
-// llvmpipe through EGL, no display): the Sand phase filled, the largest sand,
-// grass and brick fleets and crews bought and at work for a while, the main
-// screens open. Target: a frame (build + draw + finish) within 16.7 ms.
-// Process CPU time counts the rasteriser's worker threads too.
+// Drawing busy island-1 scenes with the software GL renderer (Mesa llvmpipe
+// through EGL, no display): (1) the Sand phase filled, the largest sand, grass
+// and brick fleets and crews bought and at work for a while, the main screens
+// open; (2) Brick and Build at once, the earlier phases done by the shortcut,
+// every brick truck and builder at work. Target: a frame (build + draw +
+// finish) within 16.7 ms. Process CPU time counts the rasteriser's threads too.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "app/console.h"
 #include "app/game_host.h"
+#include "app/screenshot.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/input/headless_input_feeder.h"
@@ -17,12 +19,15 @@
 
 namespace {
 
+enum class Moment { BusiestIsland, BrickAndBuild };
+
 struct BusyIsland {
     std::unique_ptr<app::GameHost> host;
     platform::SceneSnapshot snapshot;
+    Moment moment;
     bool ok = false;
 
-    BusyIsland() {
+    explicit BusyIsland(Moment m) : moment(m) {
         platform::Log::SetEchoToStderr(false);
         app::GameOptions options;
         options.memorySave = true;
@@ -30,23 +35,37 @@ struct BusyIsland {
         options.realFonts = true;
         host = std::make_unique<app::GameHost>(options);
         app::Console console(*host);
-        console.Execute("seconds 2");
-        host->Engine().HeadlessInput()->HoldKey("A", 360);  // developer key: fill the sand points
-        host->StepFrames(361);
-        console.Execute("give gold 1000000000000000000000000");
-        const char* fleets[] = {"SandTruckNumber", "GrassTruckNumber", "GrassWorkerNumber", "BrickTruckNumber",
-                                "BuildWorkerNumber"};
-        for (const char* type : fleets)
-            for (int i = 0; i < 20; ++i) console.Execute(std::string("upgrade ") + type);
-        console.Execute("seconds 20");
+        if (m == Moment::BusiestIsland) {
+            console.Execute("seconds 2");
+            host->Engine().HeadlessInput()->HoldKey("A", 360);  // developer key: fill the sand points
+            host->StepFrames(361);
+            console.Execute("give gold 1000000000000000000000000");
+            const char* fleets[] = {"SandTruckNumber", "GrassTruckNumber", "GrassWorkerNumber", "BrickTruckNumber",
+                                    "BuildWorkerNumber"};
+            for (const char* type : fleets)
+                for (int i = 0; i < 20; ++i) console.Execute(std::string("upgrade ") + type);
+            console.Execute("seconds 20");
+        } else {
+            // The moment the headless Brick-and-Build frame benchmark times.
+            app::StepUntilReady(*host);
+            console.Execute("give gold 1000000000000000000000000");
+            for (const char* phase : {"Sand", "Grass", "SetGrass"}) console.Execute(std::string("phase complete ") + phase);
+            for (const char* type : {"BrickTruckNumber", "BuildWorkerNumber", "BuildWorkerCapacity"})
+                for (int i = 0; i < 20; ++i) console.Execute(std::string("upgrade ") + type);
+            host->StepSeconds(40.0);
+        }
         std::string error;
         ok = snapshot.Create(platform::Screen::Width(), platform::Screen::Height(), error);
     }
 };
 
-BusyIsland& Island() {
-    // Built once for all the benchmarks below and left to the end of the process.
-    static BusyIsland* island = new BusyIsland;
+BusyIsland& Island(Moment m = Moment::BusiestIsland) {
+    // One game at a time (the game's managers are singletons); the last is left to the end of the process.
+    static BusyIsland* island = nullptr;
+    if (!island || island->moment != m) {
+        delete island;
+        island = new BusyIsland(m);
+    }
     return *island;
 }
 
@@ -73,6 +92,19 @@ void BM_RenderBusiestIslandOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBusiestIslandOneFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+void BM_RenderBrickAndBuildFrame(benchmark::State& state) {
+    BusyIsland& w = Island(Moment::BrickAndBuild);
+    if (!w.ok) {
+        state.SkipWithError("no offscreen GL ES 3 context");
+        return;
+    }
+    platform::Scene& scene = w.host->Engine().GetScene();
+    for (auto _ : state) {
+        w.snapshot.Render(scene, platform::Camera::Main(), nullptr);
+        w.snapshot.Finish();
+    }
+    Counters(state, w.snapshot.LastFrame(), w.snapshot.Renderer().DrawCalls());
+}
 // Only the gathering: scene walk, instances, UI batches (main thread).
 void BM_RenderBuildFrame(benchmark::State& state) {
     BusyIsland& w = Island();
@@ -107,5 +139,8 @@ void BM_RenderDrawFrame(benchmark::State& state) {
     Counters(state, frame, w.snapshot.Renderer().DrawCalls());
 }
 BENCHMARK(BM_RenderDrawFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Registered last: its game replaces the busiest island's.
+BENCHMARK(BM_RenderBrickAndBuildFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

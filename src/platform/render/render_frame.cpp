@@ -37,12 +37,12 @@ float Hash(uint32_t x) {
     return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
-void AddParticles(const ParticleSystem& ps, const Node& node, RenderFrame& frame) {
+// `seed`: the system's place in the scene walk, so the same scene draws the same puffs.
+void AddParticles(const ParticleSystem& ps, const Node& node, uint32_t seed, RenderFrame& frame) {
     const float life = std::max(0.1f, ps.StartLifetime());
     const float t = ps.Time();
     const glm::vec3 origin = node.Position();
     const glm::vec3 scale = glm::max(node.LossyScale(), glm::vec3(0.2f));
-    const uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&ps) >> 4);
     for (int i = 0; i < kParticlesPerSystem; ++i) {
         const float born = life * static_cast<float>(i) / kParticlesPerSystem;
         float age = t - born;
@@ -66,6 +66,7 @@ struct Collector {
     RenderFrame& frame;
     MaterialLibrary* materials;
     std::map<MeshBatchKey, size_t> batchOf;
+    uint32_t particleSystems = 0;
 
     void Add(const Node& node, const MeshShape& shape) {
         glm::vec4 color = shape.color, emission = shape.emission;
@@ -97,7 +98,7 @@ struct Collector {
             if (const auto* shape = dynamic_cast<const MeshShape*>(c.get())) {
                 Add(node, *shape);
             } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-                if (ps->IsPlaying()) AddParticles(*ps, node, frame);
+                if (ps->IsPlaying()) AddParticles(*ps, node, ++particleSystems * 2654435761u, frame);
             }
         }
         for (size_t i = 0; i < node.ChildCount(); ++i) Collect(*node.Child(i));
@@ -187,7 +188,7 @@ RenderFrame BuildRenderFrame(Scene& scene, Camera* camera, glm::ivec2 size, cons
     frame.lightColor = glm::vec3(0.75f, 0.72f, 0.66f);
     frame.ambientColor = glm::vec3(0.45f, 0.48f, 0.55f);
 
-    Collector collector{frame, materials, {}};
+    Collector collector{frame, materials, {}, 0};
     for (size_t i = 0; i < scene.RootCount(); ++i) collector.Collect(*scene.Root(i));
     SortBatches(frame);
 

@@ -143,7 +143,8 @@ void AppendQuad(std::vector<UiVertex>& out, glm::vec2 min, glm::vec2 max, glm::v
 }
 
 void AppendSliced(std::vector<UiVertex>& out, const Rect& rect, const glm::vec4& uv, const glm::vec4& border,
-                  const glm::vec2& spriteSize, const Color& color) {
+                  const glm::vec2& spriteSize, const Color& color, const glm::vec4* flatCenter,
+                  std::vector<UiVertex>* plainOut) {
     glm::vec4 b = glm::max(border, glm::vec4(0.f));
     // Borders wider than the rect shrink in proportion (as the image would).
     const float sx = b.x + b.z > rect.width && b.x + b.z > 0 ? rect.width / (b.x + b.z) : 1.f;
@@ -157,6 +158,12 @@ void AppendSliced(std::vector<UiVertex>& out, const Rect& rect, const glm::vec4&
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] - xs[i] <= 0.f || ys[j + 1] - ys[j] <= 0.f) continue;
+            if (i == 1 && j == 1 && flatCenter && plainOut) {
+                const Color c(color.r * flatCenter->r, color.g * flatCenter->g, color.b * flatCenter->b,
+                              color.a * flatCenter->a);
+                AppendQuad(*plainOut, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, glm::vec4(0.f, 0.f, 1.f, 1.f), c);
+                continue;
+            }
             AppendQuad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j], us[i + 1], vs[j + 1]}, color);
         }
 }
@@ -232,6 +239,15 @@ void UiBatcher::GraphicTriangles(const Graphic& graphic, const Rect& rect, std::
         case ImageType::Filled: AppendFilled(out, *image, rect, sprite.uv, color); break;
         case ImageType::Sliced:
             if (hasSprite && sprite.border != glm::vec4(0.f)) {
+                if (sprite.flatCenter) {
+                    // The plain middle first, then the textured frame round it.
+                    const size_t start = out.size();
+                    std::vector<UiVertex> plain;
+                    AppendSliced(out, rect, sprite.uv, sprite.border, sprite.size, color, &sprite.centerColor, &plain);
+                    out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), plain.begin(), plain.end());
+                    textures.resize(start + plain.size(), kWhiteTexture);
+                    break;
+                }
                 AppendSliced(out, rect, sprite.uv, sprite.border, sprite.size, color);
                 break;
             }

@@ -31,6 +31,11 @@ struct SpriteInfo {
     glm::vec4 uv{0.f, 0.f, 1.f, 1.f};  // u0, v0, u1, v1
     glm::vec4 border{0.f};             // 9-slice borders in pixels: left, bottom, right, top
     glm::vec2 size{0.f};               // pixels
+    // The texel colour when the middle of a 9-slice sprite (and the texel
+    // ring round it) is one colour: that part is then drawn without the texture,
+    // which spares the software rasteriser a texture fetch over the largest areas.
+    bool flatCenter = false;
+    glm::vec4 centerColor{1.f};
 };
 
 // Where sprite names ("Atlas/UI/money2") are found; the default knows none
@@ -94,8 +99,10 @@ private:
 // Building blocks, in rect space (exposed for tests).
 void AppendQuad(std::vector<UiVertex>& out, glm::vec2 min, glm::vec2 max, glm::vec4 uv, const Color& color);
 // 9-slice: `border` (left, bottom, right, top) in rect units, shrunk evenly when the rect is smaller.
+// With `flatCenter` and `plainOut`, the middle goes to `plainOut` as a plain quad tinted by that colour.
 void AppendSliced(std::vector<UiVertex>& out, const Rect& rect, const glm::vec4& uv, const glm::vec4& border,
-                  const glm::vec2& spriteSize, const Color& color);
+                  const glm::vec2& spriteSize, const Color& color, const glm::vec4* flatCenter = nullptr,
+                  std::vector<UiVertex>* plainOut = nullptr);
 // A filled image: Horizontal / Vertical cut the rect, radial fills sweep a fan
 // from the origin edge / corner (0 = bottom, 1 = right, 2 = top, 3 = left for
 // Radial360; corners / edges counted the same way for Radial90 / Radial180).

@@ -125,6 +125,54 @@ TEST_F(SnapshotTest, SlicedSpritesKeepTheirBordersTheRightWayUp) {
     ExpectColor(img, Px({-200 + 4, 0}), {0x2B, 0x2D, 0x42}, "outline kept thin at the stretched side", 24);
 }
 
+// Sprites with a one-colour middle draw it without the texture: the picture must not change.
+class TexturedMiddles : public SpriteSource {
+public:
+    explicit TexturedMiddles(const SpriteSource& inner) : m_inner(&inner) {}
+    bool Find(const std::string& name, SpriteInfo& info) const override {
+        const bool found = m_inner->Find(name, info);
+        info.flatCenter = false;
+        return found;
+    }
+
+private:
+    const SpriteSource* m_inner;
+};
+
+TEST_F(SnapshotTest, FlatMiddlesOfSlicedSpritesLookAsTextured) {
+    Node* canvas = MakeCanvas("Canvas");
+    const char* sprites[] = {"Atlas/UI/panel_bottom", "Atlas/UI/btn_green", "Atlas/UI/card_bg", "Atlas/UI/tab_bg"};
+    for (int i = 0; i < 4; ++i) {
+        Image* img = MakeImage(canvas, sprites[i], {(i % 2) * 370.f - 185.f, (i / 2) * 500.f - 250.f}, {340, 420});
+        img->SetSprite(sprites[i]);
+        img->SetType(ImageType::Sliced);
+        img->SetColor({0.9f, 1.f, 0.8f, 0.9f});
+    }
+    SpriteInfo panel;
+    ASSERT_TRUE(snapshot.Sprites().Find("Atlas/UI/panel_bottom", panel));
+    ASSERT_TRUE(panel.flatCenter) << "the bottom panel's middle is one colour";
+
+    const RenderFrame flat = snapshot.Build(scene(), nullptr);
+    size_t plainVertices = 0;
+    for (const UiLayerDraw& d : flat.ui)
+        for (const UiDrawCommand& c : d.layer.commands)
+            if (c.texture == kWhiteTexture) plainVertices += c.vertexCount;
+    EXPECT_GE(plainVertices, 6u);
+    PixelImage a, b;
+    snapshot.Draw(flat);
+    ASSERT_TRUE(snapshot.Read(a));
+    const TexturedMiddles textured(snapshot.Sprites());
+    snapshot.Draw(BuildRenderFrame(scene(), nullptr, {750, 1334}, textured, snapshot.Text()));
+    ASSERT_TRUE(snapshot.Read(b));
+    int differing = 0, worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) {
+        const int d = std::abs(int{a.rgba[i]} - int{b.rgba[i]});
+        differing += d > 1;
+        worst = std::max(worst, d);
+    }
+    EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
+}
+
 TEST_F(SnapshotTest, WorldCanvasesDrawInTheScene) {
     Node* camNode = scene().CreateNode("cam");
     camNode->SetPosition({0, 0, -20});

@@ -1,5 +1,6 @@
 // Sprites from the atlases of the sprite catalogue: each atlas image becomes
 // one renderer texture on first use (a missing image draws the plain colour).
+// A 9-slice sprite whose middle is one colour is marked flat (SpriteInfo).
 //   GlAtlasSprites sprites(renderer);
 //   RenderFrame f = BuildRenderFrame(scene, cam, size, sprites, text);
 #pragma once
@@ -7,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "platform/render/png_io.h"
 #include "platform/render/ui_batch.h"
 
 namespace platform {
@@ -20,7 +22,16 @@ public:
 
 private:
     GlRenderer* m_renderer;
-    mutable std::map<std::string, int> m_textures;  // atlas image path -> texture (-1: unreadable)
+    struct Atlas {
+        int texture = -1;  // -1: unreadable
+        PixelImage image;  // kept to look at the sprites' middles
+    };
+    struct Flat {
+        bool flat = false;
+        glm::vec4 color{1.f};
+    };
+    mutable std::map<std::string, Atlas> m_atlases;  // by image path
+    mutable std::map<std::string, Flat> m_flat;      // by sprite name
 };
 
 }  // namespace platform

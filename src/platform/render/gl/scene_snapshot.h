@@ -34,6 +34,8 @@ public:
     const GlRenderer& Renderer() const { return m_renderer; }
     const OffscreenContext& Context() const { return m_context; }
     const RenderFrame& LastFrame() const { return m_last; }
+    const GlAtlasSprites& Sprites() const { return m_sprites; }
+    const GlAtlasText& Text() const { return m_text; }
 
 private:
     OffscreenContext m_context;
