@@ -478,6 +478,10 @@ def ui(name, size=None, anchored=None, comps=(), children=(), active=None, stret
                 children=children)
 
 
+# World-space buy buttons (truck signs, the next plant): about 100 x 40 pixels from the start camera.
+BUY_SIGN_SCALE = 0.1
+
+
 def world_canvas(name, pos, size, children, scale=0.06, active=None):
     return node(name, pos=pos, rot=CAMERA_EUL, scale=scale, layer=LAYER_UI, active=active,
                 components=[comp("Canvas", {"renderMode": "WorldSpace"}), rect(size)],
@@ -493,7 +497,9 @@ def image(sprite, color=None, **fields):
 
 
 def text(value, size=28, color="#FFFFFF"):
-    return comp("Text", {"text": value, "fontSize": size, "alignment": "MiddleCenter", "color": color})
+    # Labels never catch taps: a price over a buy button must let the tap through to it.
+    return comp("Text", {"text": value, "fontSize": size, "alignment": "MiddleCenter", "color": color,
+                         "raycastTarget": False})
 
 
 def pulse():
@@ -551,7 +557,8 @@ def plants(w):
         kids.append(plant(f"Plant{i + 1:02d}", x, y, z, i % 3))
     kids.append(node("UnLockUI", active=False,
                      note="the plant buy button; IslandPlants skips the child of this name when it lists the plants",
-                     children=[world_canvas("Canvas", (0, 0, 0), (240, 140), buy_button_children(False))]))
+                     children=[world_canvas("Canvas", (0, 0, 0), (240, 140), buy_button_children(False),
+                                                scale=BUY_SIGN_SCALE)]))
     return node("Plants", components=[comp("IslandPlants")], children=kids)
 
 
@@ -875,7 +882,8 @@ def parking():
 def carbox():
     def sign(name, p):
         return node(name, pos=p, components=[comp("TruckUnlockUI")],
-                    children=[world_canvas("Canvas", (0, 0, 0), (240, 180), buy_button_children(True))])
+                    children=[world_canvas("Canvas", (0, 0, 0), (240, 180), buy_button_children(True),
+                                           scale=BUY_SIGN_SCALE)])
     return node("carbox", note="signs at the truck park that buy one more truck", children=[
         sign("UnLockUI_Sand", SIGN_SAND), sign("UnLockUI_Grass", SIGN_GRASS), sign("UnLockUI_Brick", SIGN_BRICK),
     ])

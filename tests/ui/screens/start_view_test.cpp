@@ -84,5 +84,32 @@ TEST_F(StartViewTest, EveryWorldStartsWithTheParkTheBayAndTheShoreBetweenTheBars
     }
 }
 
+// The park's sign buys a truck with a tap anywhere on its button, the price label and the
+// coin icon included, and it is big enough on screen to hit.
+TEST_F(StartViewTest, TheParkSignInTheStartViewBuysATruckWithATapOnItsPriceOrIcon) {
+    RunSeconds(1.f);
+    platform::Node* button = island->GetNode()->Find("carbox/UnLockUI_Sand/Canvas/Root/Btn_Unlock");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->ActiveInHierarchy());
+    const platform::Rect rect = platform::ScreenRect(*button->GetComponent<platform::RectTransform>());
+    EXPECT_GE(rect.width, 90.f);
+    EXPECT_GE(rect.height, 36.f);
+    platform::Node* icon = button->Find("icon");
+    ASSERT_NE(icon, nullptr);
+    CurrencyMgr::Instance().AddCoin(1e6);
+    auto centreOf = [](platform::Node* n) { return platform::ScreenRect(*n->GetComponent<platform::RectTransform>()).Center(); };
+    for (platform::Node* target : {button, icon}) {
+        if (WindowMgr::Instance().IsOpen("RateWindow")) Tap({375.f, 1000.f});
+        const int level = Upgrade(UpgradeType::SandTruckNumber).Level();
+        const glm::vec2 p = centreOf(target);
+        Tap(p);
+        EXPECT_EQ(Upgrade(UpgradeType::SandTruckNumber).Level(), level + 1) << target->Name() << " at " << p.x << "," << p.y;
+        // The new truck drew the camera away (the first one it follows); back to the start view.
+        CameraCtrl::Instance().targetTr = nullptr;
+        CameraCtrl::Instance().ToDefault();
+        RunSeconds(0.2f);
+    }
+}
+
 }  // namespace
 }  // namespace game
