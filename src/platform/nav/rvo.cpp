@@ -104,11 +104,13 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
     for (NavAgent* a : nav->Agents()) {
         if (a == &self || !a->GetNode() || !a->IsActiveAndEnabled()) continue;
         const RVOController* rvo = a->Controller();
-        if (!rvo || !rvo->IsActiveAndEnabled()) continue;
+        if (!rvo) continue;
+        // The cheap distance tests first: most agents are far.
         const glm::vec3 q = a->GetNode()->Position();
         if (std::fabs(q.y - p3.y) > 0.5f * (height + rvo->height) + 1.f) continue;
         const glm::vec2 rel(q.x - p.x, q.z - p.y);
         if (glm::length(rel) > neighbourDistance + rvo->radius) continue;
+        if (!rvo->IsActiveAndEnabled()) continue;
         // Lower priority gives way: the share grows with the other's priority.
         float share = 0.5f;
         const float sum = priority + rvo->priority;
@@ -159,8 +161,18 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         }
     });
     if (others.empty() && edges.empty()) return desired;
-    // Nearest edges first: a candidate's scan stops at the first edge it cannot reach sooner.
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.clearance < b.clearance; });
+    if (!exhaustiveSearch && edges.size() > 1) {
+        // Nearest edges first: a candidate's scan stops at the first edge it cannot reach
+        // sooner. The keys are sorted and the edges moved once, not swapped about.
+        std::vector<std::pair<float, uint32_t>>& order = m_edgeOrder;
+        order.clear();
+        for (size_t i = 0; i < edges.size(); ++i) order.emplace_back(edges[i].clearance, static_cast<uint32_t>(i));
+        std::sort(order.begin(), order.end());
+        std::vector<Edge>& byClearance = m_sortedEdges;
+        byClearance.clear();
+        for (const auto& [clearance, i] : order) byClearance.push_back(edges[i]);
+        edges.swap(byClearance);
+    }
 
     // Sampled reciprocal velocity obstacles: the candidate with the least penalty
     // (distance from the preferred velocity plus a cost that grows as a collision nears).
@@ -220,12 +232,15 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         const float baseAngle = prefLen > 1e-6f ? std::atan2(vPref.y, vPref.x) : 0.f;
         const float speeds[3] = {1.f, 0.6f, 0.25f};
         const FanTable& fan = Fan();
+        // Without a preferred direction the fan starts at +x, not at the preferred velocity.
+        const bool fanPrune = prune && prefLen > 1e-6f;
         for (float s : speeds) {
             const float len = maxSpeed * s;
             for (int k = 0; k < kFanSize; ++k) {
                 // A candidate surely as far from the preferred velocity as the best
-                // score so far is skipped before its direction is worked out.
-                if (prune && FarAtLeast(len, prefLen, fan.cosOffset[k], bestCost)) continue;
+                // score so far is skipped before its direction is worked out; the
+                // fan's offsets only grow, so the rest of this speed's fan is too.
+                if (fanPrune && FarAtLeast(len, prefLen, fan.cosOffset[k], bestCost)) break;
                 const float ang = baseAngle + fan.offset[k];
                 const glm::vec2 v(std::cos(ang) * maxSpeed * s, std::sin(ang) * maxSpeed * s);
                 float c;

@@ -5,7 +5,9 @@
 //   class RVOCylinderObstacle : public platform::RVOObstacle { void CreateObstacles() override; ... };
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <utility>
 #include <vector>
 
 #include "platform/nav/navigation_system.h"
@@ -57,6 +59,8 @@ private:
     // Scratch lists, kept to save an allocation per frame.
     mutable std::vector<Neighbour> m_neighbours;
     mutable std::vector<Edge> m_edges;
+    mutable std::vector<Edge> m_sortedEdges;
+    mutable std::vector<std::pair<float, uint32_t>> m_edgeOrder;
 };
 
 class RVOObstacle : public Component {
