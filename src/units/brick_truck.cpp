@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "core/pool/object_pool.h"
 #include "platform/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/rvo.h"
@@ -37,12 +36,6 @@ void BrickTruck::Awake() {
     number = static_cast<int>(brickList.size());
 }
 
-void BrickTruck::Update() {
-    if (!island) return;
-    UpdateState();
-    CheckHeight();
-}
-
 float BrickTruck::Lane() const {
     const float z = island && island->roadEnter ? island->roadEnter->Position().z : 0.f;
     return z + (island ? island->roadWidth : 0.f);
@@ -55,18 +48,7 @@ void BrickTruck::SetIsland(Island* value) {
     SetUpForIsland();
 }
 
-void BrickTruck::ResetItem() {
-    number = static_cast<int>(brickList.size());
-    for (platform::Node* brick : brickList) brick->SetActive(true);
-}
-
 void BrickTruck::RefreshData() { RefreshDataFor(kUpgrades); }
-
-bool BrickTruck::RefreshSpeed(const SpeedInputs& inputs) {
-    const bool changed = Truck::RefreshSpeed(inputs);
-    if (changed) MatchScriptedMoveToBoost();
-    return changed;
-}
 
 void BrickTruck::StartWork() { ChangeState(TruckState::Enter); }
 
@@ -158,44 +140,7 @@ void BrickTruck::DriveOffRoad() {
     });
 }
 
-void BrickTruck::UnloadItem() { coUnload = StartCoroutine(UnloadSequence(), "UnloadItem"); }
-
-platform::Sequence BrickTruck::UnloadSequence() {
-    if (ai) ai->canMove = false;
-    for (int i = number - 1; i >= 0; --i) {
-        if (!target || target->IsMax()) {
-            // The box filled up first: the rest goes to the next box, paid once at the end.
-            if (ai) ai->canMove = true;
-            coUnload = {};
-            ChangeState(TruckState::Enter);
-            co_return;
-        }
-        platform::Node* brick = brickList[static_cast<size_t>(i)];
-        target->AddItem(brick, isAllMax);
-        island->AddBrickBox(isAllMax);
-        brick->SetActive(false);
-        --number;
-        co_await platform::WaitForSeconds{kDropWait};
-    }
-    PayDelivery();
-    if (ai) ai->canMove = true;
-    coUnload = {};
-    ChangeState(TruckState::Leave);
-}
-
-void BrickTruck::Recycle() {
-    platform::Node* node = GetNode();
-    // Every tween on the truck (the scripted move and any turn), so none runs on in the pool.
-    Tweens().Kill(node);
-    tweener.reset();
-    ChangeGravity(false);
-    RefreshSpeed();
-    if (coUnload) StopCoroutine(coUnload);
-    coUnload = {};
-    target = nullptr;
-    ChangeState(TruckState::None);
-    ObjectPool::Instance().Recycle(node, true);
-}
+void BrickTruck::DeliverPiece(bool exAdd) const { island->AddBrickBox(exAdd); }
 
 std::string BrickTruck::DescribeTarget() const {
     if (target) return fmt::format("brick box {} ({} bricks on board)", target->ID, number);

@@ -8,14 +8,13 @@
 
 #include <vector>
 
-#include "platform/sequence.h"
-#include "units/truck.h"
+#include "units/box_truck.h"
 
 namespace game {
 
 class BoxProxy;
 
-class BrickTruck : public Truck {
+class BrickTruck : public BoxTruck {
 public:
     static constexpr TruckUpgrades kUpgrades{UpgradePhase::Brick, UpgradeType::BrickTruckSpeed,
                                              UpgradeType::BrickTruckIncome, UpgradeType::BrickTruckNumber};
@@ -26,31 +25,25 @@ public:
     static constexpr float kDropWait = 0.1f;
 
     void Awake() override;
-    void Update() override;
 
     TruckType Type() const override { return TruckType::Brick; }
     void SetIsland(Island* value) override;
-    void UnloadItem() override;
-    void ResetItem() override;
     void ChangeState(TruckState newState) override;
     void UpdateState() override;
     void RefreshData() override;
-    using Truck::RefreshSpeed;
-    bool RefreshSpeed(const SpeedInputs& inputs) override;
     std::string DescribeTarget() const override;
 
     void StartWork() override;
-    void Recycle() override;
     void SetTarget(BoxProxy* box);
-    bool IsFull() const { return number == static_cast<int>(brickList.size()); }
 
-    BoxProxy* target = nullptr;
     std::vector<platform::Node*> brickList;
-    int number = 0;
-    platform::SequenceHandle coUnload;
+
+protected:
+    const std::vector<platform::Node*>& Cargo() const override { return brickList; }
+    float PieceInterval() const override { return kDropWait; }
+    void DeliverPiece(bool exAdd) const override;
 
 private:
-    platform::Sequence UnloadSequence();
     void HeadForTarget();
     void DriveOffRoad();
     float Lane() const;

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "core/pool/object_pool.h"
 #include "platform/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/rvo.h"
@@ -36,12 +35,6 @@ void GrassTruck::Awake() {
     number = static_cast<int>(grassList.size());
 }
 
-void GrassTruck::Update() {
-    if (!island) return;
-    UpdateState();
-    CheckHeight();
-}
-
 void GrassTruck::SetIsland(Island* value) {
     island = value;
     if (ai) ai->canMove = false;
@@ -56,17 +49,6 @@ void GrassTruck::DressCargo() {
 }
 
 void GrassTruck::RefreshData() { RefreshDataFor(kUpgrades); }
-
-bool GrassTruck::RefreshSpeed(const SpeedInputs& inputs) {
-    const bool changed = Truck::RefreshSpeed(inputs);
-    if (changed) MatchScriptedMoveToBoost();
-    return changed;
-}
-
-void GrassTruck::ResetItem() {
-    number = static_cast<int>(grassList.size());
-    for (platform::Node* piece : grassList) piece->SetActive(true);
-}
 
 void GrassTruck::StartWork() { ChangeState(TruckState::Enter); }
 
@@ -168,44 +150,6 @@ void GrassTruck::DriveToExit() {
         ResetItem();
         ChangeState(TruckState::Enter);
     });
-}
-
-void GrassTruck::UnloadItem() { coUnload = StartCoroutine(UnloadSequence(), "UnloadItem"); }
-
-platform::Sequence GrassTruck::UnloadSequence() {
-    if (ai) ai->canMove = false;
-    for (int i = number - 1; i >= 0; --i) {
-        if (!target || target->IsMax()) {
-            // The box filled up first: on to the next box with the rest, paid when empty.
-            if (ai) ai->canMove = true;
-            coUnload = {};
-            ChangeState(TruckState::Enter);
-            co_return;
-        }
-        platform::Node* piece = grassList[static_cast<size_t>(i)];
-        target->AddItem(piece, isAllMax);
-        DeliverPiece(isAllMax);
-        piece->SetActive(false);
-        --number;
-        co_await platform::WaitForSeconds{kPieceInterval};
-    }
-    PayDelivery();
-    if (ai) ai->canMove = true;
-    coUnload = {};
-    ChangeState(TruckState::Leave);
-}
-
-void GrassTruck::Recycle() {
-    // Every tween on the truck (the scripted move and any turn), so none runs on in the pool.
-    Tweens().Kill(GetNode());
-    tweener.reset();
-    ChangeGravity(false);
-    RefreshSpeed();
-    if (coUnload) StopCoroutine(coUnload);
-    coUnload = {};
-    target = nullptr;
-    ChangeState(TruckState::None);
-    ObjectPool::Instance().Recycle(GetNode(), true);
 }
 
 std::string GrassTruck::DescribeTarget() const {

@@ -11,14 +11,13 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/sequence.h"
-#include "units/truck.h"
+#include "units/box_truck.h"
 
 namespace game {
 
 class BoxProxy;
 
-class GrassTruck : public Truck {
+class GrassTruck : public BoxTruck {
 public:
     static constexpr TruckUpgrades kUpgrades{UpgradePhase::Grass, UpgradeType::GrassTruckSpeed,
                                              UpgradeType::GrassTruckIncome, UpgradeType::GrassTruckNumber};
@@ -32,28 +31,18 @@ public:
     static constexpr float kExitLaneOffset = -3.5f;
 
     void Awake() override;
-    void Update() override;
 
     TruckType Type() const override { return TruckType::Grass; }
     void SetIsland(Island* value) override;
-    void UnloadItem() override;
-    void ResetItem() override;
     void ChangeState(TruckState newState) override;
     void UpdateState() override;
     void RefreshData() override;
-    using Truck::RefreshSpeed;
-    bool RefreshSpeed(const SpeedInputs& inputs) override;
     std::string DescribeTarget() const override;
 
     void StartWork() override;
-    void Recycle() override;
     void SetTarget(BoxProxy* box);
-    bool IsFull() const { return number == static_cast<int>(grassList.size()); }
 
-    BoxProxy* target = nullptr;
     std::vector<platform::Node*> grassList;
-    int number = 0;
-    platform::SequenceHandle coUnload;
 
 protected:
     // What a box-filling truck of another phase would change: its phase, its side of the
@@ -63,13 +52,14 @@ protected:
     virtual float LaneSide() const { return -1.f; }
     virtual float ExitOffset() const { return kExitLaneOffset; }
     virtual BoxProxy* FindBox() const;
-    virtual void DeliverPiece(bool exAdd) const;
+    void DeliverPiece(bool exAdd) const override;
     virtual void RecycleOnIsland();
+    const std::vector<platform::Node*>& Cargo() const override { return grassList; }
+    float PieceInterval() const override { return kPieceInterval; }
     // Gives the cargo pieces the island's look (the grass material of its world style).
     virtual void DressCargo();
 
 private:
-    platform::Sequence UnloadSequence();
     void HeadForBox(BoxProxy* box);
     void DriveToExit();
 };

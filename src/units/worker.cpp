@@ -27,6 +27,7 @@
 #include "world/box_proxy.h"
 #include "world/fx_earn_proxy.h"
 #include "world/island.h"
+#include "units/fall_recovery.h"
 
 namespace game {
 namespace {
@@ -147,14 +148,7 @@ void Worker::ChangeGravity(bool open) {
     if (ai) ai->gravity = open ? glm::vec3(0.f, kGravity, 0.f) : glm::vec3(0.f);
 }
 
-void Worker::CheckHeight() {
-    if (!ai || ai->gravity.y >= 0.f) return;
-    platform::Node* node = GetNode();
-    if (node->Position().y >= kFallLimit) return;
-    glm::vec3 p = node->LocalPosition();
-    p.y = kRecoverHeight;
-    node->SetLocalPosition(p);
-}
+void Worker::CheckHeight() { RecoverFromFall(*GetNode(), ai, kFallLimit, kRecoverHeight); }
 
 void Worker::ShowUnlockEffect() {
     if (!unlockEffect) return;
