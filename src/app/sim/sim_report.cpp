@@ -342,8 +342,9 @@ bool SimRecorder::Finish(const nlohmann::json& summary) {
     auto row2 = [](const std::string& k, const std::string& v) {
         return fmt::format("<tr><th>{}</th><td>{}</td></tr>\n", Escape(k), Escape(v));
     };
-    const double finalGold = m_samples.empty() ? 0 : m_samples.back().gold;
-    const double finalIncome = m_samples.empty() ? 0 : m_samples.back().income;
+    // The end of the run, not the last once-a-second sample.
+    const double finalGold = game::CurrencyMgr::Instance().Gold();
+    const double finalIncome = game::IslandMgr::Instance().PerSecondIncome();
     std::string table = "<table>\n";
     table += row2("Goal", summary.value("goal", std::string()));
     table += row2("Reached", summary.value("reached", false) ? "yes" : "no");
