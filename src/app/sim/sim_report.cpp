@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <string_view>
 
 #include "app/sim/auto_player.h"
@@ -105,8 +106,10 @@ struct Chart {
             // Labels that would overlap the previous one are left out; the lines stay.
             if (x - lastLabel < 7.0 * static_cast<double>(label.size())) continue;
             lastLabel = x;
-            out += fmt::format("<text x=\"{:.1f}\" y=\"{}\" text-anchor=\"middle\" fill=\"#555\">{}</text>\n", x,
-                               top - 3, label);
+            // Near the right edge the label ends at its line instead of running off the chart.
+            const bool atEnd = x + 3.5 * static_cast<double>(label.size()) > width - 2;
+            out += fmt::format("<text x=\"{:.1f}\" y=\"{}\" text-anchor=\"{}\" fill=\"#555\">{}</text>\n", x,
+                               top - 3, atEnd ? "end" : "middle", label);
         }
         return out;
     }
@@ -288,6 +291,13 @@ bool SimRecorder::Finish(const nlohmann::json& summary) {
                              points);
     }
     money += Legend(chart, {{"cash", "#d4a017"}, {"income per second", "#2e7d32"}}) + "</svg>\n";
+
+    // The island the run ended on by arriving at it had no stay: no rows for its phases.
+    if (!m_arrivals.empty() && m_arrivals.size() > 1 && m_arrivals.back().first >= m_lastTime - 1.0) {
+        const int last = m_arrivals.back().second;
+        for (auto it = m_phases.begin(); it != m_phases.end();)
+            it = it->first.first == last ? m_phases.erase(it) : std::next(it);
+    }
 
     // One bar per island and phase, from opening to completion.
     Chart bars = chart;
