@@ -127,6 +127,7 @@ void RunnerCore::Stop(uint64_t id) {
     }
     e->handle.destroy();
     e->handle = {};
+    m_holes = true;
     if (!m_ticking) Compact();
 }
 
@@ -179,10 +180,13 @@ void RunnerCore::ResumeEntry(size_t index) {
     if (e->stopRequested || e->handle.done()) {
         e->handle.destroy();
         e->handle = {};
+        m_holes = true;
     }
 }
 
 void RunnerCore::Compact() {
+    if (!m_holes) return;
+    m_holes = false;
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.handle; }),
                     m_entries.end());
 }

@@ -126,6 +126,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<uint64_t> m_running;  // sequences executing right now (nested starts)
     bool m_ticking = false;
+    bool m_holes = false;  // ended entries wait in m_entries until the next Compact
 };
 
 struct SequencePromise {

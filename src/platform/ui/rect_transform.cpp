@@ -130,6 +130,15 @@ void RectTransform::SetAnchoredPosition(const glm::vec2& position) {
     if (m_bound) Sync();
 }
 
+// As SetAnchoredPosition with the other axis read first, with the one sync both
+// would make before the change (a tween of one axis calls this every frame).
+void RectTransform::SetAnchoredAxis(int axis, float value) {
+    Sync();
+    m_anchoredPosition[axis] = value;
+    m_anchoredSet = true;
+    if (m_bound) Sync();
+}
+
 void RectTransform::SetSizeDelta(const glm::vec2& sizeDelta) {
     if (m_bound) Sync();
     if (sizeDelta == m_sizeDelta) return;

@@ -38,8 +38,8 @@ public:
     void SetAnchors(const glm::vec2& min, const glm::vec2& max);
     void SetPivot(const glm::vec2& pivot);
     void SetAnchoredPosition(const glm::vec2& position);
-    void SetAnchoredX(float x) { SetAnchoredPosition({x, AnchoredPosition().y}); }
-    void SetAnchoredY(float y) { SetAnchoredPosition({AnchoredPosition().x, y}); }
+    void SetAnchoredX(float x) { SetAnchoredAxis(0, x); }
+    void SetAnchoredY(float y) { SetAnchoredAxis(1, y); }
     void SetSizeDelta(const glm::vec2& sizeDelta);
 
     // The own rectangle in local space (the pivot at the origin).
@@ -99,6 +99,7 @@ private:
     mutable Rect m_rect{-50.f, -50.f, 100.f, 100.f};
     mutable bool m_bound = false;          // synced with the node at least once
     mutable bool m_anchoredSet = false;    // anchored position given before the first sync
+    void SetAnchoredAxis(int axis, float value);
     mutable uint64_t m_readPass = 0;       // the ReadPass this rect was last synced in
     mutable RectTransform* m_parentCache = nullptr;
 };
