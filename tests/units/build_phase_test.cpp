@@ -10,6 +10,8 @@
 #include "core/save/local_save.h"
 #include "economy/island_info.h"
 #include "meta/boost_mgr.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/rvo.h"
 #include "platform/scene/node.h"
 #include "sand_game_fixture.h"
 #include "ui/framework/window_mgr.h"
@@ -262,6 +264,65 @@ TEST_F(BuildPhaseTest, TheNextWorldMoveRunsOnceAndWalksTheWorldsIntoTheNextCycle
     EXPECT_EQ(CurrencyMgr::Instance().Gold(), 0.0);
     EXPECT_EQ(IslandViewMgr::Instance().curIsland->GetNode()->Name(), "World_01(Clone)");
 }
+
+// A brick truck held still on its way to a box (here by a standing truck that never gives
+// way, just ahead): near the box it drops its bricks from where it stands, farther away it
+// gives the box up and comes back full.
+struct BrickJamCase {
+    const char* name;
+    float within;  // the jam comes once the truck is this near its box
+    bool unloads;
+};
+
+class BrickTruckJam : public BuildPhaseTest, public testing::WithParamInterface<BrickJamCase> {};
+
+TEST_P(BrickTruckJam, AJammedBrickTruckNeverWaitsForGood) {
+    ShortcutToBrick();
+    Buy(UpgradeType::BrickTruckNumber);
+    BrickTruck* truck = Truck();
+    ASSERT_NE(truck, nullptr);
+    auto toBox = [&] { return glm::distance(truck->GetNode()->Position(), truck->ai->destination); };
+    ASSERT_TRUE(RunUntil([&] {
+        return truck->state == TruckState::Enter && !truck->HasScriptedMove() && truck->ai->canMove &&
+               toBox() < GetParam().within;
+    }, 120.f));
+    BoxProxy* box = truck->target;
+    ASSERT_NE(box, nullptr);
+    const glm::vec3 at = truck->GetNode()->Position();
+    glm::vec3 ahead = truck->ai->SteeringTarget() - at;
+    ahead.y = 0.f;
+    ASSERT_GT(glm::length(ahead), 0.5f);
+    platform::Node* jam = engine().GetScene().CreateNode("Jam");
+    jam->SetPosition(at + glm::normalize(ahead) * (2.f * truck->rvo->radius - 0.1f));
+    jam->AddComponent<platform::NavAgent>()->canMove = false;
+    auto* blocker = jam->AddComponent<platform::RVOController>();
+    blocker->radius = truck->rvo->radius;
+    blocker->locked = true;
+
+    const float t0 = Now();
+    const int bricks0 = Progress(UpgradePhase::Brick).CompleteNumber();
+    ASSERT_TRUE(RunUntil([&] { return truck->state != TruckState::Enter; }, 2.f * Truck::kStuckSeconds))
+        << "held still in front of the jam for good";
+    EXPECT_NEAR(Now() - t0, Truck::kStuckSeconds, 0.5f);
+    if (GetParam().unloads) {
+        EXPECT_EQ(truck->state, TruckState::Unload);
+        ASSERT_TRUE(RunUntil([&] { return truck->state == TruckState::Leave; }, 5.f));
+        EXPECT_EQ(Progress(UpgradePhase::Brick).CompleteNumber(), bricks0 + static_cast<int>(truck->brickList.size()));
+        EXPECT_EQ(box->Number(), static_cast<int>(truck->brickList.size())) << "dropped into the box from there";
+        return;
+    }
+    EXPECT_EQ(truck->state, TruckState::Leave);
+    EXPECT_EQ(truck->target, nullptr);
+    EXPECT_EQ(Progress(UpgradePhase::Brick).CompleteNumber(), bricks0) << "nothing delivered";
+    engine().GetScene().Destroy(jam);
+    ASSERT_TRUE(RunUntil([&] { return Progress(UpgradePhase::Brick).CompleteNumber() > bricks0; }, 120.f))
+        << "back full, the next drive delivers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, BrickTruckJam,
+                         testing::Values(BrickJamCase{"FarFromTheBox", 1e9f, false},
+                                         BrickJamCase{"NearTheBox", 45.f, true}),
+                         [](const testing::TestParamInfo<BrickJamCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game
