@@ -16,7 +16,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   librsvg2-bin
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev libpng-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld
   xvfb xdotool
   python3
 )
