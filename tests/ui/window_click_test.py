@@ -76,6 +76,13 @@ def main():
             print(f"skipped: {tool} is not installed (scripts/install-deps.sh)")
             return SKIP
     tmp = tempfile.mkdtemp(prefix="isleworks-window-")
+    try:
+        return run(exe, tmp)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def run(exe, tmp):
     save = os.path.join(tmp, "save.db")
     card_x, card_y = control_point(exe, tmp, "MainWindow", "Root/win/Content/Card3")
     xvfb, display = start_display(tmp)
@@ -122,7 +129,6 @@ def main():
         xvfb.wait()
     if saved(exe, save, "Island_1_SandTruckNumber") != "1":
         fail("the purchase is not in the save after quitting")
-    shutil.rmtree(tmp, ignore_errors=True)
     print(f"ok: a click at window pixel ({x}, {y}) of a {width}x{height} window bought the first sand truck")
     return 0
 
