@@ -87,6 +87,9 @@ def run(exe, tmp):
     card_x, card_y = control_point(exe, tmp, "MainWindow", "Root/win/Content/Card3")
     xvfb, display = start_display(tmp)
     env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=tmp)
+    # Under the sanitizers the X, D-Bus and GL driver libraries leave allocations at exit
+    # that are none of the game's; the game's own leaks are checked by the other tests.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     game = subprocess.Popen([exe, "play", "--save", save, "--seconds", "60"], env=env,
                             stdout=subprocess.DEVNULL, stderr=open(os.path.join(tmp, "play.log"), "w"))
     try:
