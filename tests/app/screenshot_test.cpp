@@ -41,7 +41,8 @@ namespace fs = std::filesystem;
 using platform::PixelImage;
 
 constexpr int64_t kClock = 1767225600;
-// World 1 has 348 sand points; the developer key A fills one per frame while held.
+// World 1 has 301 sand points; the developer key A fills one per frame while held.
+constexpr int kWorld1Sand = 301;
 constexpr int kSandFrames = 360;
 
 glm::ivec4 PixelAt(const PixelImage& img, glm::vec2 screen) {
@@ -315,7 +316,7 @@ TEST_F(ScreenshotCommandTest, StartsFromASaveAndRunsAScript) {
     // The game ran on that save: the filled island was saved with it.
     auto store = platform::SqliteKeyValueStore::Open(save.string(), kClock);
     ASSERT_NE(store, nullptr);
-    EXPECT_GE(store->GetInt("SandLand_1", 0), 348);
+    EXPECT_GE(store->GetInt("SandLand_1", 0), kWorld1Sand);
 }
 
 TEST_F(ScreenshotCommandTest, TheScriptRunsOnceTheGameIsReady) {
@@ -329,7 +330,7 @@ TEST_F(ScreenshotCommandTest, TheScriptRunsOnceTheGameIsReady) {
     EXPECT_EQ(Output().find("error"), std::string::npos) << Output();
     auto store = platform::SqliteKeyValueStore::Open(save.string(), kClock);
     ASSERT_NE(store, nullptr);
-    EXPECT_GE(store->GetInt("SandLand_1", 0), 348);
+    EXPECT_GE(store->GetInt("SandLand_1", 0), kWorld1Sand);
 }
 
 TEST_F(ScreenshotCommandTest, BadOutputOrScriptIsAnErrorNotACrash) {

@@ -38,7 +38,9 @@ def steps(a, b, d):
 
 def world01():
     def main(x, z):
-        return ((x + 40) / 90) ** 2 + ((z - 75) / 105) ** 2 <= 1 and z >= -25
+        # The shore rows keep the wider oval the trucks start on; the rest leans east, to the pier.
+        wide = ((x + 40) / 90) ** 2 + ((z - 75) / 105) ** 2 <= 1
+        return z >= -25 and (((x + 25) / 75) ** 2 + ((z - 75) / 105) ** 2 <= 1 or (z < 0 and wide))
 
     pts1 = grid(steps(-125, 45, 10), steps(-25, 175, 10), main)
     # The inlet east of the island: group B, filled west to east from the mainland around it.
@@ -53,17 +55,17 @@ def world01():
         points1=pts1, points2=pts2, height=lambda x, z: 2.0,
         mainland=[("Mainland", -330, 100, -250, -30), ("MainlandInlet", 100, 160, -250, -60),
                   ("MainlandEast", 160, 380, -250, -30)],
-        piers=[("WestPier", -200, -135, -30, 60), ("EastPier", 60, 120, -30, 50)],
+        piers=[("WestPier", -200, -110, -30, 60), ("EastPier", 50, 120, -30, 60)],
         grass_boxes=[(75, -12, 0), (100, -12, 0), (-155, -12, 0), (-180, -12, 0), (-155, 14, 0)],
         brick_boxes=[(75, 14, 0), (100, 14, 0), (75, 38, 0), (100, 38, 0)],
-        brick_layers=15,
-        road_tiles=[(-40, z) for z in steps(-25, 85, 10)] + [(x, 85) for x in steps(-30, 0, 10)],
+        brick_layers=10,
+        road_tiles=[(x, 50) for x in steps(35, -5, -10)],
         road_tile=(9.6, 0.4, 10),
-        buildings=[("house", "House01", -85, 15), ("house", "House02", 5, 25), ("windmill", "Windmill", 15, 65),
-                   ("shop", "Shop", -85, 110), ("house2", "House03", 5, 125), ("well", "Well", -40, 130),
-                   ("house", "House04", -75, 155), ("lighthouse", "Lighthouse", -40, 212)],
-        plants=[(-110, 60), (-60, 45), (-15, 50), (30, 100), (-110, 125), (-60, 80), (-20, 160), (-25, 192),
-                (-100, 40), (0, -5)],
+        buildings=[("house", "House01", 20, 20), ("house", "House02", -15, 20), ("windmill", "Windmill", 25, 80),
+                   ("shop", "Shop", -15, 80), ("house", "House03", 20, 115), ("well", "Well", -20, 115),
+                   ("lighthouse", "Lighthouse", -40, 212)],
+        plants=[(-80, 60), (-60, 45), (-50, 20), (30, 100), (-75, 125), (-60, 80), (-20, 160), (-25, 192),
+                (-85, 30), (0, -5)],
         dummy_strip=(-40, 2.0, -25, 40),
         enter_x=70, out_x=-40,
     )
@@ -134,13 +136,14 @@ def world03():
         mainland=[("Mainland", -330, 380, -250, -50)],
         piers=[("WestPier", -300, -220, -50, 10), ("EastPier", 140, 220, -50, 10)],
         grass_boxes=[(-235, -35, 0), (-260, -35, 0), (-285, -35, 0), (-235, -10, 0), (-260, -10, 0), (-285, -10, 0)],
-        brick_boxes=[(155, -35, 0), (180, -35, 0), (205, -35, 0), (155, -10, 0), (180, -10, 0)],
-        brick_layers=12,
+        brick_boxes=[(155, -35, 0), (180, -35, 0), (205, -35, 0), (155, -10, 0), (180, -10, 0), (205, -10, 0)],
+        brick_layers=15,
         road_tiles=[(-40, z) for z in steps(-40, 300, 20)],
         road_tile=(9.6, 0.4, 20),
         buildings=[("house", "House01", -110, 40), ("house", "House02", 30, 40), ("house2", "House03", -130, 150),
-                   ("shop", "Shop", 50, 150), ("house", "House04", -100, 260), ("well", "Well", 20, 260),
-                   ("windmill", "Windmill", -140, 430), ("lighthouse", "Lighthouse", 20, 350)],
+                   ("shop", "Shop", 50, 150), ("house", "House04", -100, 260), ("well", "Well", 20, 260), ("house2", "House07", 80, 300),
+                   ("house2", "House05", -140, 350), ("windmill", "Windmill", -140, 430), ("house2", "House06", -140, 480),
+                   ("lighthouse", "Lighthouse", 20, 350)],
         plants=[(-160, 100), (80, 100), (-75, 100), (-5, 100), (-170, 220), (90, 220), (-70, 300), (-120, 480),
                 (-160, 380), (60, 200)],
         dummy_strip=(-40, 2.0, -42, 200),
