@@ -114,6 +114,7 @@ bool DesktopWindow::Open(const std::string& title, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // opaque UI masks the scene behind it
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     // Portrait, scaled down to fit the screen's usable height.

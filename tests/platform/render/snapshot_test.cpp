@@ -173,6 +173,42 @@ TEST_F(SnapshotTest, FlatMiddlesOfSlicedSpritesLookAsTextured) {
     EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
 }
 
+// Opaque images are drawn first and mask what lies under them; a screen-wide
+// dimming is mixed into the colours under it instead of blended over them.
+// Either way each layer must show as if drawn bottom first.
+TEST_F(SnapshotTest, OpaqueImagesAndDimmingKeepTheLayerOrder) {
+    Node* canvas = MakeCanvas("Canvas");
+    auto image = [&](const char* name, glm::vec2 at, glm::vec2 size, Color color) {
+        MakeImage(canvas, name, at, size)->SetColor(color);
+    };
+    image("under", {0, 0}, {600, 600}, {1.f, 0.f, 0.f, 0.5f});
+    image("panel", {0, -200}, {600, 100}, {0.f, 0.f, 1.f, 1.f});
+    image("card", {0, -200}, {100, 100}, {0.f, 1.f, 0.f, 0.5f});
+    image("dim", {0, 0}, {750, 1334}, {0.f, 0.f, 0.f, 0.5f});
+    image("window", {0, 300}, {200, 100}, {1.f, 1.f, 1.f, 1.f});
+    image("over window", {0, 300}, {50, 50}, {1.f, 0.f, 0.f, 0.5f});
+    image("bar", {0, 600}, {750, 60}, {1.f, 1.f, 0.f, 1.f});
+
+    PixelImage img;
+    ASSERT_TRUE(snapshot.Render(scene(), nullptr, &img));
+    const glm::vec3 clear = glm::vec3(snapshot.LastFrame().clearColor) * 255.f;
+    auto rgb = [](glm::vec3 c) { return glm::ivec3(glm::round(c)); };
+    const struct {
+        glm::vec2 at;
+        glm::ivec3 expected;
+        const char* what;
+    } cases[] = {
+        {{-250, 100}, rgb(0.5f * (0.5f * clear + glm::vec3(127.5f, 0, 0))), "translucent image, dimmed"},
+        {{-250, -200}, {0, 0, 128}, "opaque panel over it, dimmed"},
+        {{0, -200}, {0, 64, 64}, "translucent card on the panel, dimmed"},
+        {{-340, 100}, rgb(0.5f * clear), "background, dimmed"},
+        {{80, 300}, {255, 255, 255}, "opaque window over the dimming"},
+        {{0, 300}, {255, 128, 128}, "translucent image on the window"},
+        {{0, 600}, {255, 255, 0}, "opaque bar on top"},
+    };
+    for (const auto& c : cases) ExpectColor(img, Px(c.at), c.expected, c.what);
+}
+
 TEST_F(SnapshotTest, WorldCanvasesDrawInTheScene) {
     Node* camNode = scene().CreateNode("cam");
     camNode->SetPosition({0, 0, -20});

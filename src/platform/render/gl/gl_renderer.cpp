@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -38,6 +39,7 @@ namespace {
     "uniform vec3 uAmbient;\n" \
     "uniform vec3 uCamPos;\n" \
     "uniform vec3 uFogColor;\n" \
+    "uniform vec4 uDimV;\n" \
     "vec3 gMul;\n" \
     "vec3 gAdd;\n" \
     "void Light() {\n" \
@@ -64,7 +66,7 @@ const char* kMeshVs = ISLE_MESH_VS_HEAD R"(
 out vec4 vColor;
 void main() {
     Light();
-    vColor = vec4(gMul + gAdd, aColor.a);
+    vColor = vec4((gMul + gAdd) * uDimV.w + uDimV.rgb, aColor.a);
 }
 )";
 
@@ -81,8 +83,8 @@ out vec4 vMul;
 out vec3 vAdd;
 void main() {
     Light();
-    vMul = vec4(gMul, aColor.a);
-    vAdd = gAdd;
+    vMul = vec4(gMul * uDimV.w, aColor.a);
+    vAdd = gAdd * uDimV.w + uDimV.rgb;
     vUv = aUv;
 }
 )";
@@ -112,10 +114,11 @@ void main() {
 const char* kShadowFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
+uniform vec4 uDimF;
 out vec4 oColor;
 void main() {
     float d = length(vUv - vec2(0.5)) * 2.0;
-    oColor = vec4(0.05, 0.08, 0.12, 0.38 * (1.0 - smoothstep(0.35, 1.0, d)));
+    oColor = vec4(vec3(0.05, 0.08, 0.12) * uDimF.w + uDimF.rgb, 0.38 * (1.0 - smoothstep(0.35, 1.0, d)));
 }
 )";
 
@@ -127,11 +130,12 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec4 uDimV;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vUv = aUv;
-    vColor = aColor;
+    vColor = vec4(aColor.rgb * uDimV.w + uDimV.rgb, aColor.a);
     vec3 w = aCenterSize.xyz + (uRight * aPos.x + uUp * aPos.y) * aCenterSize.w;
     gl_Position = uViewProj * vec4(w, 1.0);
 }
@@ -153,11 +157,12 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uMvp;
+uniform vec4 uDimV;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vUv = aUv;
-    vColor = aColor;
+    vColor = vec4(aColor.rgb * uDimV.w + uDimV.rgb, aColor.a);
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
 )";
@@ -177,8 +182,12 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform vec4 uDimF;
 out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    oColor = vec4(c.rgb * uDimF.w + uDimF.rgb, c.a);
+}
 )";
 
 const char* kUiCoverageFs = R"(#version 300 es
@@ -247,6 +256,36 @@ struct Texture {
     bool coverage = false;
 };
 
+// Opaque UI first: plain triangles with full alpha everywhere on the screen
+// canvases are drawn before the scene, stamping the stencil with the number of
+// the run of opaque triangles they belong to (in UI order). Everything else then
+// draws only where no later opaque run covers it (stencil test ref >= stencil),
+// so the scene and the UI layers under the bottom panel, the top bar and a
+// modal window cost the rasteriser no shading or blending. The pixels are the
+// same: an opaque triangle blended over anything gives its own colour.
+struct UiPiece {
+    size_t command = 0;
+    GLint first = 0;
+    GLsizei count = 0;
+    GLint ref = 0;  // stencil reference: the opaque runs drawn before this piece
+    bool dimmed = false;
+};
+
+struct OpaqueRun {
+    GLint first = 0;  // in the opaque vertex list
+    GLsizei count = 0;
+    GLint ref = 0;
+    bool dimmed = false;
+};
+
+// A screen-wide translucent plain quad (a modal window's dimming) is not drawn:
+// blending it over what lies under it is the same as mixing every colour drawn
+// before it with its colour, which the shaders do for one multiply-add instead
+// of a blended pass of the whole screen:
+//   mix(src, dst, 1 - a) then mix(., dim, a)  ==  mix(src', dst', 1 - a)
+// with x' = x * (1 - dim.a) + dim.rgb * dim.a.
+constexpr glm::vec4 kNoDim{0.f, 0.f, 0.f, 1.f};
+
 constexpr MeshKind kKinds[] = {MeshKind::Box,        MeshKind::Cylinder, MeshKind::Cone, MeshKind::Sphere,
                                MeshKind::Plane,      MeshKind::RoundedBox, MeshKind::Disc, MeshKind::Quad};
 
@@ -261,9 +300,15 @@ struct GlRenderer::Impl {
     std::vector<Texture> textures;              // 0: white
     std::map<std::string, int> namedTextures;   // mesh textures by name (-1: missing)
     bool ready = false;
+    std::vector<UiVertex> opaqueVertices;
+    std::vector<OpaqueRun> opaqueRuns;
+    std::vector<std::vector<UiPiece>> pieces;  // per UI layer
+    glm::vec4 dim = kNoDim;                    // rgb: colour * alpha, w: 1 - alpha
 
     int MeshTexture(const std::string& name);
     void BindInstanceAttribs(const GpuMesh& m, int floatsPerInstance, const std::vector<std::pair<int, int>>& attribs);
+    // Picks the opaque UI triangles out into `opaqueRuns`, the rest into `pieces`.
+    void SplitUi(const RenderFrame& frame, bool stencil);
 };
 
 GlRenderer::GlRenderer() : m_impl(std::make_unique<Impl>()) {}
@@ -400,16 +445,146 @@ void GlRenderer::Impl::BindInstanceAttribs(const GpuMesh& m, int floatsPerInstan
     for (int loc = static_cast<int>(attribs.size()) + 2; loc < 8; ++loc) glDisableVertexAttribArray(static_cast<GLuint>(loc));
 }
 
+void GlRenderer::Impl::SplitUi(const RenderFrame& frame, bool stencil) {
+    opaqueVertices.clear();
+    opaqueRuns.clear();
+    pieces.resize(frame.ui.size());
+    GLint run = 0;
+    bool inOpaque = false;
+    // The last screen-wide dimming quad, if any.
+    size_t dimLayer = frame.ui.size(), dimVertex = 0;
+    dim = kNoDim;
+    const glm::vec2 screenSize(frame.size);
+    for (size_t l = 0; l < frame.ui.size(); ++l) {
+        const UiLayer& layer = frame.ui[l].layer;
+        if (layer.worldSpace || frame.ui[l].depthTest) continue;
+        for (const UiDrawCommand& cmd : layer.commands) {
+            if (cmd.clip || (cmd.texture > 0 && static_cast<size_t>(cmd.texture) < textures.size())) continue;
+            for (size_t v = cmd.firstVertex; v + 6 <= cmd.firstVertex + cmd.vertexCount; v += 3) {
+                const UiVertex* q = &layer.vertices[v];
+                const Color c = q[0].color;
+                if (!(c.a > 0.f && c.a < 1.f)) continue;
+                glm::vec2 lo(1e30f), hi(-1e30f);
+                bool same = true;
+                for (int i = 0; i < 6; ++i) {
+                    same = same && q[i].color == c;
+                    lo = glm::min(lo, glm::vec2(q[i].position));
+                    hi = glm::max(hi, glm::vec2(q[i].position));
+                }
+                if (!same || lo.x > 0.f || lo.y > 0.f || hi.x < screenSize.x || hi.y < screenSize.y) continue;
+                auto area = [](const UiVertex* t) {
+                    return std::abs((t[1].position.x - t[0].position.x) * (t[2].position.y - t[0].position.y) -
+                                    (t[2].position.x - t[0].position.x) * (t[1].position.y - t[0].position.y)) *
+                           0.5f;
+                };
+                // Two triangles tiling their bounds: a plain rectangle over the whole screen.
+                if (area(q) + area(q + 3) < (hi.x - lo.x) * (hi.y - lo.y) * 0.9999f) continue;
+                dimLayer = l;
+                dimVertex = v;
+                dim = glm::vec4(glm::vec3(c.r, c.g, c.b) * c.a, 1.f - c.a);
+            }
+        }
+    }
+    bool dimmed = dimLayer < frame.ui.size();
+    for (size_t l = 0; l < frame.ui.size(); ++l) {
+        const UiLayer& layer = frame.ui[l].layer;
+        // Screen canvases drawn over everything; the stencil holds 8 bits of runs.
+        const bool screen = stencil && !layer.worldSpace && !frame.ui[l].depthTest;
+        std::vector<UiPiece>& out = pieces[l];
+        out.clear();
+        for (size_t c = 0; c < layer.commands.size(); ++c) {
+            const UiDrawCommand& cmd = layer.commands[c];
+            const bool plain = cmd.texture <= 0 || static_cast<size_t>(cmd.texture) >= textures.size();
+            const size_t end = cmd.firstVertex + cmd.vertexCount;
+            for (size_t v = cmd.firstVertex; v < end;) {
+                if (l == dimLayer && v == dimVertex) {
+                    dimmed = false;
+                    inOpaque = false;
+                    v += 6;
+                    continue;
+                }
+                const size_t tri = std::min<size_t>(3, end - v);
+                const bool opaque = screen && plain && !cmd.clip && tri == 3 && layer.vertices[v].color.a >= 1.f &&
+                                    layer.vertices[v + 1].color.a >= 1.f && layer.vertices[v + 2].color.a >= 1.f &&
+                                    (inOpaque || run < 255) && (!inOpaque || opaqueRuns.back().dimmed == dimmed);
+                if (opaque) {
+                    if (!inOpaque) {
+                        ++run;
+                        inOpaque = true;
+                        opaqueRuns.push_back({static_cast<GLint>(opaqueVertices.size()), 0, run, dimmed});
+                    }
+                    opaqueVertices.insert(opaqueVertices.end(), layer.vertices.begin() + static_cast<std::ptrdiff_t>(v),
+                                          layer.vertices.begin() + static_cast<std::ptrdiff_t>(v + 3));
+                    opaqueRuns.back().count += 3;
+                } else {
+                    inOpaque = false;
+                    if (out.empty() || out.back().command != c || out.back().ref != run || out.back().dimmed != dimmed ||
+                        static_cast<size_t>(out.back().first + out.back().count) != v)
+                        out.push_back({c, static_cast<GLint>(v), 0, run, dimmed});
+                    out.back().count += static_cast<GLsizei>(tri);
+                }
+                v += tri;
+            }
+        }
+    }
+}
+
 void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
     Impl& d = *m_impl;
     m_drawCalls = 0;
     if (!d.ready) return;
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    const bool stencil = stencilBits >= 8;
+    d.SplitUi(frame, stencil);
+    // Every program starts dimmed when a dimming quad comes later.
+    auto setDim = [&](const Program& p, bool dimmed) {
+        const glm::vec4 v = dimmed ? d.dim : kNoDim;
+        const bool inFragment = &p == &d.ui[1] || &p == &d.shadow;
+        glUniform4fv(p.Loc("uDimV"), 1, glm::value_ptr(inFragment ? kNoDim : v));
+        glUniform4fv(p.Loc("uDimF"), 1, glm::value_ptr(inFragment ? v : kNoDim));
+    };
+    for (Program* p : {&d.mesh, &d.meshTextured, &d.shadow, &d.billboard, &d.ui[0], &d.ui[1], &d.ui[2]}) {
+        glUseProgram(p->id);
+        setDim(*p, true);
+    }
+    const glm::vec3 clearRgb = glm::vec3(frame.clearColor) * d.dim.w + glm::vec3(d.dim);
+    glClearColor(clearRgb.r, clearRgb.g, clearRgb.b, frame.clearColor.a);
     glClearDepthf(1.f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glStencilMask(0xff);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0));
+    const glm::mat4 screenProj =
+        glm::ortho(0.f, static_cast<float>(frame.size.x), 0.f, static_cast<float>(frame.size.y), -1000.f, 1000.f);
+    if (!d.opaqueRuns.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_STENCIL_TEST);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glUseProgram(d.ui[0].id);
+        glUniformMatrix4fv(d.ui[0].Loc("uMvp"), 1, GL_FALSE, glm::value_ptr(screenProj));
+        glBindVertexArray(d.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.opaqueVertices.size() * sizeof(UiVertex)),
+                     d.opaqueVertices.data(), GL_STREAM_DRAW);
+        bool runDimmed = true;
+        for (const OpaqueRun& r : d.opaqueRuns) {
+            if (r.dimmed != runDimmed) setDim(d.ui[0], runDimmed = r.dimmed);
+            glStencilFunc(GL_ALWAYS, r.ref, 0xff);
+            glDrawArrays(GL_TRIANGLES, r.first, r.count);
+            ++m_drawCalls;
+        }
+        if (!runDimmed) setDim(d.ui[0], true);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glStencilMask(0);
+        // The scene shows only where no opaque UI lies.
+        glStencilFunc(GL_GEQUAL, 0, 0xff);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -502,13 +677,14 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
         mvpLoc[i] = d.ui[i].Loc("uMvp");
     }
     int program = -1;
-    const glm::mat4 screenProj =
-        glm::ortho(0.f, static_cast<float>(frame.size.x), 0.f, static_cast<float>(frame.size.y), -1000.f, 1000.f);
+    GLint stencilRef = 0;
+    bool uiDimmed[3] = {true, true, true};
     const glm::vec2 pixelScale(static_cast<float>(viewport.z) / static_cast<float>(std::max(1, frame.size.x)),
                                static_cast<float>(viewport.w) / static_cast<float>(std::max(1, frame.size.y)));
     glBindVertexArray(d.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    for (const UiLayerDraw& draw : frame.ui) {
+    for (size_t l = 0; l < frame.ui.size(); ++l) {
+        const UiLayerDraw& draw = frame.ui[l];
         const UiLayer& layer = draw.layer;
         if (draw.depthTest)
             glEnable(GL_DEPTH_TEST);
@@ -521,7 +697,8 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
         GLuint boundTexture = 0;
         int clipState = -1;
         Rect clipRect;
-        for (const UiDrawCommand& cmd : layer.commands) {
+        for (const UiPiece& piece : d.pieces[l]) {
+            const UiDrawCommand& cmd = layer.commands[piece.command];
             const size_t tex = cmd.texture >= 0 && static_cast<size_t>(cmd.texture) < d.textures.size()
                                    ? static_cast<size_t>(cmd.texture)
                                    : 0;
@@ -546,10 +723,14 @@ void GlRenderer::Draw(const RenderFrame& frame, const glm::ivec4& viewport) {
                 glDisable(GL_SCISSOR_TEST);
                 clipState = 0;
             }
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.firstVertex), static_cast<GLsizei>(cmd.vertexCount));
+            if (piece.dimmed != uiDimmed[mode]) setDim(d.ui[mode], uiDimmed[mode] = piece.dimmed);
+            if (piece.ref != stencilRef) glStencilFunc(GL_GEQUAL, stencilRef = piece.ref, 0xff);
+            glDrawArrays(GL_TRIANGLES, piece.first, piece.count);
             ++m_drawCalls;
         }
     }
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
