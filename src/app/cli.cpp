@@ -160,6 +160,8 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--shortcut", simOptions.shortcut,
                     "Phases completed by the developer shortcut as soon as they open (sand, grass, ...)")
         ->delimiter(',');
+    sim->add_flag("--clicks", simOptions.clicks,
+                  "The autoplayer buys by clicking the real UI (tabs, cards, next-world buttons) instead of direct calls");
     sim->add_flag("--json", simOptions.json, "Print the final state with a summary as JSON");
     sim->add_flag("--quiet", simOptions.quiet, "No progress bar and no summary text");
     sim->add_option("--report", simOptions.report, "Write DIR/report.html and DIR/timeline.csv");

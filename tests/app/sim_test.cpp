@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -80,6 +82,49 @@ TEST(SimTest, TheFrameHashHasOneLinePerFrameAndRepeats) {
     std::remove(a.c_str());
     std::remove(b.c_str());
     ::rmdir(dir.c_str());
+}
+
+// The purchase column of DIR/purchases.csv, in order.
+std::vector<std::string> Purchases(const std::string& dir) {
+    std::vector<std::string> out;
+    const std::string text = ReadFile(dir + "/purchases.csv");
+    size_t start = text.find('\n');  // the header
+    while (start != std::string::npos && start + 1 < text.size()) {
+        const size_t end = text.find('\n', start + 1);
+        const std::string line = text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        out.push_back(line.substr(line.rfind(',') + 1));
+        start = end;
+    }
+    return out;
+}
+
+TEST(SimTest, ClickingTheUiBuysWhatTheDirectCallsBuyInTheSameOrder) {
+    char pattern[] = "/tmp/sim-clicks-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    // Nine minutes reach the Grass phase; the three runs go side by side.
+    std::vector<FILE*> runs;
+    for (const char* run : {"direct", "clicks", "again"})
+        runs.push_back(::popen((std::string(ISLEWORKS_EXE) + " sim --minutes 9 --quiet --report " + dir + "/" + run +
+                                (std::string(run) == "direct" ? "" : " --clicks") + " 2>/dev/null")
+                                   .c_str(),
+                               "r"));
+    for (FILE* run : runs) {
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(::pclose(run), 0);
+    }
+    const auto direct = Purchases(dir + "/direct"), clicks = Purchases(dir + "/clicks");
+    EXPECT_EQ(clicks, Purchases(dir + "/again"));
+    // Each tap lands two frames after the decision, so trucks and cash drift apart late in
+    // the run; the opening purchases (free first truck, card after card) match exactly.
+    ASSERT_GE(direct.size(), 30u);
+    ASSERT_GE(clicks.size(), 30u);
+    EXPECT_EQ(std::vector<std::string>(clicks.begin(), clicks.begin() + 30),
+              std::vector<std::string>(direct.begin(), direct.begin() + 30));
+    // Grass opens at half the sand: its first truck needs a tab click before the card.
+    EXPECT_NE(std::find(clicks.begin(), clicks.end(), "GrassTruckNumber 1"), clicks.end());
+    EXPECT_NE(std::find(direct.begin(), direct.end(), "GrassTruckNumber 1"), direct.end());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SimTest, AGoalNotReachedInTimeExitsWithOneAndBadOptionsWithTwo) {

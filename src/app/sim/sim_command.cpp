@@ -215,6 +215,14 @@ int RunSim(const SimOptions& options) {
         GameHost host(game);
         Console console(host);
         AutoPlayer player;
+        if (options.clicks) {
+            platform::HeadlessInputFeeder* feeder = host.Engine().HeadlessInput();
+            if (!feeder) {
+                std::cerr << "sim --clicks: this run has no scriptable input\n";
+                return 2;
+            }
+            player.UseClicks(feeder);
+        }
         PhaseWatch watch;
         SimRecorder recorder(options.report, options.trace);
         std::vector<PhaseEvent> events;

@@ -18,6 +18,7 @@ struct SimOptions {
     double maxMinutes = 24 * 60; // give up after this much game time
     // Phases completed by the developer shortcut as soon as they open (to try later phases alone).
     std::vector<std::string> shortcut;
+    bool clicks = false;         // the autoplayer acts by clicking the UI
     bool json = false;
     bool quiet = false;
     std::string report;          // DIR: write DIR/report.html and DIR/timeline.csv
