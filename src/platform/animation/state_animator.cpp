@@ -75,6 +75,7 @@ void StateAnimator::Parse() {
     m_parsedMotions = motions;
     m_parsedTransitions = transitions;
     m_parsed = true;
+    m_listsSet = false;
     for (const std::string& s : states) StateIndex(std::string(Trim(s)), true);
 
     for (const std::string& entry : motions) {
@@ -157,6 +158,21 @@ void StateAnimator::Parse() {
     }
 }
 
+void StateAnimator::SetStates(const std::vector<std::string>& v) {
+    states = v;
+    m_listsSet = true;
+}
+
+void StateAnimator::SetMotions(const std::vector<std::string>& v) {
+    motions = v;
+    m_listsSet = true;
+}
+
+void StateAnimator::SetTransitions(const std::vector<std::string>& v) {
+    transitions = v;
+    m_listsSet = true;
+}
+
 void StateAnimator::Reload() {
     Parse();
     Restart();
@@ -236,10 +252,12 @@ bool StateAnimator::TryTransition(const Transition& t) {
 }
 
 void StateAnimator::Update() {
-    if (!m_parsed || m_parsedStates != states || m_parsedMotions != motions || m_parsedTransitions != transitions) {
+    if (!m_parsed || (m_listsSet && (m_parsedStates != states || m_parsedMotions != motions ||
+                                     m_parsedTransitions != transitions))) {
         Parse();
         Restart();
     }
+    m_listsSet = false;
     if (RebindCount() != m_seenRebinds) {
         m_seenRebinds = RebindCount();
         Restart();

@@ -7,6 +7,7 @@
 //   "transitions": ["Idle -> Act on Act", "Any -> Run if IsRun & !IsCarry", "Open -> Shown when done"]
 // Transitions are checked once per Update: "Any" ones first, then the current
 // state's, in list order; a trigger is used up by the transition it fires.
+// Code that writes the three lists directly calls Reload() afterwards.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -34,6 +35,11 @@ public:
     const std::vector<std::string>& StateHistory() const { return m_history; }
     // Reads the three lists again (after code changed them) and restarts at the entry state.
     void Reload();
+    // What templates and clones write: the next Update reads the lists again when they differ
+    // from the ones last read (comparing them every frame cost more than the rest of the update).
+    void SetStates(const std::vector<std::string>& v);
+    void SetMotions(const std::vector<std::string>& v);
+    void SetTransitions(const std::vector<std::string>& v);
     // Rebind through this type restarts at once; through platform::Animator at the next Update.
     void Rebind();
 
@@ -80,6 +86,7 @@ private:
     float m_time = 0.f;
     int m_seenRebinds = 0;
     bool m_parsed = false;
+    bool m_listsSet = false;  // a setter ran since the last Parse
     bool m_started = false;
     std::string m_none;
 };

@@ -66,10 +66,14 @@ void RegisterPhysicsNavAnimationComponents(ComponentRegistry& registry) {
     // so GetComponent<Animator>() finds it.
     registry.Register<StateAnimator>("Animator")
         .Property<std::vector<std::string>>(
-            "states", [](StateAnimator& a, const std::vector<std::string>& v) { a.states = v; },
+            "states", [](StateAnimator& a, const std::vector<std::string>& v) { a.SetStates(v); },
             [](const StateAnimator& a) { return a.states; })
-        .Field("motions", &StateAnimator::motions)
-        .Field("transitions", &StateAnimator::transitions)
+        .Property<std::vector<std::string>>(
+            "motions", [](StateAnimator& a, const std::vector<std::string>& v) { a.SetMotions(v); },
+            [](const StateAnimator& a) { return a.motions; })
+        .Property<std::vector<std::string>>(
+            "transitions", [](StateAnimator& a, const std::vector<std::string>& v) { a.SetTransitions(v); },
+            [](const StateAnimator& a) { return a.transitions; })
         .Field("unscaledTime", &StateAnimator::unscaledTime);
 }
 
