@@ -85,14 +85,9 @@ void NavAgent::Teleport(const glm::vec3& position) {
     m_searchedFor = glm::vec3(std::numeric_limits<float>::infinity());
 }
 
-RVOController* NavAgent::Controller() const {
-    const Node* node = GetNode();
-    if (!node) return nullptr;
-    if (m_controllerVersion != node->ComponentsVersion()) {
-        m_controller = node->GetComponent<RVOController>();
-        m_controllerVersion = node->ComponentsVersion();
-    }
-    return m_controller;
+void NavAgent::LookUpController(const Node& node) const {
+    m_controller = node.GetComponent<RVOController>();
+    m_controllerVersion = node.ComponentsVersion();
 }
 
 void NavAgent::OnEnable() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/node.h"
 
 namespace platform {
 
@@ -58,8 +59,14 @@ public:
     glm::vec3 SteeringTarget() const;
     // Moves the node to `position` at once and drops the path.
     void Teleport(const glm::vec3& position);
-    // The RVOController on the agent's node (the first live one), or null.
-    RVOController* Controller() const;
+    // The RVOController on the agent's node (the first live one), or null. Inline: the
+    // avoidance of every agent asks every other agent for it each frame.
+    RVOController* Controller() const {
+        const Node* node = GetNode();
+        if (!node) return nullptr;
+        if (m_controllerVersion != node->ComponentsVersion()) LookUpController(*node);
+        return m_controller;
+    }
 
     ~NavAgent() override;
     void OnEnable() override;
@@ -69,6 +76,7 @@ public:
 private:
     friend class NavigationSystem;
     bool DestinationMovedSinceSearch() const;
+    void LookUpController(const Node& node) const;
     void ApplyGravity(glm::vec3& position, float dt);
 
     NavigationSystem* m_system = nullptr;
