@@ -176,5 +176,41 @@ TEST_F(StateAnimatorTest, TemplatesCreateItUnderTheAnimatorName) {
     EXPECT_EQ(n->GetComponent<BoxCollider>()->size, glm::vec3(2, 3, 4));
 }
 
+// Templates, clones and the console write the lists through the registered fields: a changed
+// list is read again at the next update (back to the entry state), the same list changes nothing.
+TEST_F(StateAnimatorTest, ListsWrittenThroughFieldsAreReadAgainOnlyWhenChanged) {
+    ComponentRegistry registry;
+    RegisterPhysicsNavAnimationComponents(registry);
+    const auto info = registry.Find("Animator");
+    ASSERT_TRUE(info);
+    StateAnimator* a = Make({"Idle", "Act"}, {}, {"Idle -> Act on Act"});
+    auto write = [&](const char* field, const Strings& value) {
+        const int i = info->FindField(field);
+        ASSERT_GE(i, 0) << field;
+        info->fields[static_cast<size_t>(i)].set(*a, FieldValue(value));
+    };
+    a->SetTrigger("Act");
+    Frames(1);
+    ASSERT_EQ(a->CurrentState(), "Act");
+    for (const char* field : {"states", "transitions"}) {
+        write(field, field == std::string("states") ? Strings{"Idle", "Act"} : Strings{"Idle -> Act on Act"});
+        Frames(1);
+        EXPECT_EQ(a->CurrentState(), "Act") << field;  // same list: no restart
+    }
+    write("transitions", {"Idle -> Act on Go"});
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Idle");
+    a->SetTrigger("Act");
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Idle");  // the old transition is gone
+    a->SetTrigger("Go");
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Act");
+    write("motions", {"Act: scale 1 > 2; duration 0.1"});
+    Frames(10);
+    EXPECT_EQ(a->CurrentState(), "Idle");  // restarted by the new motion list
+    EXPECT_EQ(a->transitions, Strings{"Idle -> Act on Go"});
+}
+
 }  // namespace
 }  // namespace platform
