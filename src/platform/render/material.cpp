@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/asset_root.h"
+#include "platform/assets/json_syntax.h"
 #include "platform/log.h"
 #include "platform/text/rich_text.h"
 
@@ -12,29 +13,6 @@ namespace platform {
 namespace {
 
 using json = nlohmann::json;
-
-// Keeps the parser's message, which names the line and column.
-struct SyntaxError : nlohmann::json_sax<json> {
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        message = ex.what();
-        if (const size_t close = message.find("] "); !message.empty() && message[0] == '[' && close != std::string::npos)
-            message.erase(0, close + 2);
-        return false;
-    }
-};
 
 bool ReadColor(const json& j, glm::vec4& out) {
     if (j.is_string()) return text::ParseColor(j.get_ref<const std::string&>(), out);
@@ -59,9 +37,8 @@ void Material::ApplyTo(glm::vec4& meshColor, std::string& meshTexture, glm::vec4
 bool ParseMaterial(const std::string& text, Material& out, std::string& error) {
     json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) {
-        SyntaxError catcher;
-        json::sax_parse(text, &catcher);
-        error = catcher.message.empty() ? std::string("malformed JSON") : "malformed JSON: " + catcher.message;
+        const std::string syntax = JsonSyntaxError(text);
+        error = syntax.empty() ? std::string("malformed JSON") : "malformed JSON: " + syntax;
         return false;
     }
     if (!j.is_object()) {

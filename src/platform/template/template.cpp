@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/json_syntax.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -15,32 +16,6 @@ void LogTemplateError(const std::string& file, const std::string& nodePath, std:
 }
 
 namespace {
-
-// Collects the first syntax error without exceptions (the browser build may have none).
-struct SyntaxErrorCatcher : nlohmann::json_sax<json> {
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        message = ex.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (!message.empty() && message[0] == '[') {
-            const size_t close = message.find("] ");
-            if (close != std::string::npos) message.erase(0, close + 2);
-        }
-        return false;
-    }
-};
 
 bool ReadFloats(const json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
@@ -327,10 +302,8 @@ std::shared_ptr<const Template> Template::Parse(std::string_view text, std::stri
                                                 const ComponentRegistry& registry) {
     json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
-        SyntaxErrorCatcher catcher;
-        json::sax_parse(text.begin(), text.end(), &catcher);
-        Log::Error(fmt::format("Template {}: malformed JSON: {}", file,
-                               catcher.message.empty() ? std::string("unreadable") : catcher.message));
+        const std::string syntax = JsonSyntaxError(text);
+        Log::Error(fmt::format("Template {}: malformed JSON: {}", file, syntax.empty() ? std::string("unreadable") : syntax));
         return nullptr;
     }
     if (!doc.is_object()) {
