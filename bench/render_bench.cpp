@@ -77,8 +77,8 @@ void Counters(benchmark::State& state, const platform::RenderFrame& f, int drawC
 }
 
 // The whole frame as the window does it: gather, draw, wait for the pixels.
-void BM_RenderBusiestIslandOneFrame(benchmark::State& state) {
-    BusyIsland& w = Island();
+void RenderWholeFrames(benchmark::State& state, Moment moment) {
+    BusyIsland& w = Island(moment);
     if (!w.ok) {
         state.SkipWithError("no offscreen GL ES 3 context");
         return;
@@ -90,21 +90,12 @@ void BM_RenderBusiestIslandOneFrame(benchmark::State& state) {
     }
     Counters(state, w.snapshot.LastFrame(), w.snapshot.Renderer().DrawCalls());
 }
+
+void BM_RenderBusiestIslandOneFrame(benchmark::State& state) { RenderWholeFrames(state, Moment::BusiestIsland); }
 BENCHMARK(BM_RenderBusiestIslandOneFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_RenderBrickAndBuildFrame(benchmark::State& state) {
-    BusyIsland& w = Island(Moment::BrickAndBuild);
-    if (!w.ok) {
-        state.SkipWithError("no offscreen GL ES 3 context");
-        return;
-    }
-    platform::Scene& scene = w.host->Engine().GetScene();
-    for (auto _ : state) {
-        w.snapshot.Render(scene, platform::Camera::Main(), nullptr);
-        w.snapshot.Finish();
-    }
-    Counters(state, w.snapshot.LastFrame(), w.snapshot.Renderer().DrawCalls());
-}
+void BM_RenderBrickAndBuildFrame(benchmark::State& state) { RenderWholeFrames(state, Moment::BrickAndBuild); }
+
 // Only the gathering: scene walk, instances, UI batches (main thread).
 void BM_RenderBuildFrame(benchmark::State& state) {
     BusyIsland& w = Island();
