@@ -123,7 +123,14 @@ std::optional<std::string> AssetRoot::ReadText(std::string_view resourceName, st
     if (!fs::is_regular_file(*path, ec)) return std::nullopt;
     std::ifstream in(*path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file; a file that grows meanwhile is read to its end.
+    std::string text;
+    const std::uintmax_t size = fs::file_size(*path, ec);
+    if (!ec) text.resize(static_cast<size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    if (in) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return text;
 }
