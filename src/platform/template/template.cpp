@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/json_syntax.h"
+#include "platform/assets/json_value.h"
 #include "platform/log.h"
 
 namespace platform {
 
-using nlohmann::json;
 
 void LogTemplateError(const std::string& file, const std::string& nodePath, std::string_view message) {
     Log::Error(fmt::format("Template {}, node \"{}\": {}", file, nodePath, message));
@@ -17,11 +17,11 @@ void LogTemplateError(const std::string& file, const std::string& nodePath, std:
 
 namespace {
 
-bool ReadFloats(const json& j, float* out, size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
+bool ReadFloats(const JsonValue& j, float* out, size_t n) {
+    if (!j.IsArray() || j.Size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!j.Items()[i].IsNumber()) return false;
+        out[i] = j.Items()[i].AsFloat();
     }
     return true;
 }
@@ -33,9 +33,9 @@ int HexDigit(char c) {
     return -1;
 }
 
-bool ReadColor(const json& j, glm::vec4& out) {
-    if (j.is_string()) {
-        const std::string& s = j.get_ref<const std::string&>();
+bool ReadColor(const JsonValue& j, glm::vec4& out) {
+    if (j.IsString()) {
+        const std::string& s = j.AsString();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
         float c[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
@@ -54,26 +54,27 @@ bool ReadColor(const json& j, glm::vec4& out) {
     return false;
 }
 
-bool ReadStrings(const json& j, std::vector<std::string>& out) {
-    if (!j.is_array()) return false;
+bool ReadStrings(const JsonValue& j, std::vector<std::string>& out) {
+    if (!j.IsArray()) return false;
     out.clear();
-    for (const auto& e : j) {
-        if (!e.is_string()) return false;
-        out.push_back(e.get<std::string>());
+    out.reserve(j.Size());
+    for (const auto& e : j.Items()) {
+        if (!e.IsString()) return false;
+        out.push_back(e.AsString());
     }
     return true;
 }
 
-bool ReadInt(const json& j, int& out) {
-    if (j.is_number_integer()) {
-        const auto v = j.get<int64_t>();
-        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return false;
+bool ReadInt(const JsonValue& j, int& out) {
+    if (j.IsInteger()) {
+        const auto v = j.AsInt64();
+        if (j.IsUnsigned() && j.AsUint64() > static_cast<uint64_t>(INT32_MAX)) return false;
         if (v < INT32_MIN || v > INT32_MAX) return false;
         out = static_cast<int>(v);
         return true;
     }
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
+    if (j.IsFloat()) {
+        const double d = j.AsDouble();
         if (std::floor(d) != d || d < INT32_MIN || d > INT32_MAX) return false;
         out = static_cast<int>(d);
         return true;
@@ -81,10 +82,15 @@ bool ReadInt(const json& j, int& out) {
     return false;
 }
 
-std::string Describe(const json& j) {
-    if (j.is_string()) return fmt::format("string \"{}\"", j.get_ref<const std::string&>());
-    if (j.is_number() || j.is_boolean() || j.is_null()) return fmt::format("{} {}", j.type_name(), j.dump());
-    return j.type_name();
+// Numbers are shown as nlohmann writes them.
+std::string Describe(const JsonValue& j) {
+    if (j.IsString()) return fmt::format("string \"{}\"", j.AsString());
+    if (j.IsNull()) return "null null";
+    if (j.IsBoolean()) return fmt::format("boolean {}", j.AsBool() ? "true" : "false");
+    if (j.IsUnsigned()) return "number " + nlohmann::json(j.AsUint64()).dump();
+    if (j.IsInteger()) return "number " + nlohmann::json(j.AsInt64()).dump();
+    if (j.IsFloat()) return "number " + nlohmann::json(j.AsDouble()).dump();
+    return j.TypeName();
 }
 
 }  // namespace
@@ -99,20 +105,20 @@ public:
     }
 
     // False when the entry is unusable and must be dropped.
-    bool ParseNode(const json& j, TemplateNode& out, const std::string& parentPath, const std::string& defaultName) {
-        if (!j.is_object()) {
+    bool ParseNode(const JsonValue& j, TemplateNode& out, const std::string& parentPath, const std::string& defaultName) {
+        if (!j.IsObject()) {
             Error(parentPath, fmt::format("a node entry must be an object, got {}", Describe(j)));
             return false;
         }
-        if (auto it = j.find("template"); it != j.end()) {
-            if (it->is_string() && !it->get_ref<const std::string&>().empty())
-                out.templateRef = it->get<std::string>();
+        if (const JsonValue* it = j.Find("template")) {
+            if (it->IsString() && !it->AsString().empty())
+                out.templateRef = it->AsString();
             else
                 Error(parentPath, fmt::format("\"template\" must be a resource name, got {}", Describe(*it)));
         }
-        if (auto it = j.find("name"); it != j.end()) {
-            if (it->is_string())
-                out.name = it->get<std::string>();
+        if (const JsonValue* it = j.Find("name")) {
+            if (it->IsString())
+                out.name = it->AsString();
             else
                 Error(parentPath, fmt::format("\"name\" must be a string, got {}", Describe(*it)));
         }
@@ -126,13 +132,11 @@ public:
         const std::string shown = out.name.empty() ? "[" + out.templateRef + "]" : out.name;
         out.path = parentPath.empty() ? shown : parentPath + "/" + shown;
 
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
-            const json& v = it.value();
+        for (const auto& [key, v] : j.Members()) {
             if (key == "name" || key == "template" || (!key.empty() && key[0] == '_')) continue;
             if (key == "active") {
-                if (v.is_boolean())
-                    out.active = v.get<bool>();
+                if (v.IsBoolean())
+                    out.active = v.AsBool();
                 else
                     Error(out.path, fmt::format("\"active\" must be true or false, got {}", Describe(v)));
             } else if (key == "layer") {
@@ -149,24 +153,26 @@ public:
                     Error(out.path, fmt::format("\"{}\" must be [x, y, z], got {}", key, Describe(v)));
             } else if (key == "scale") {
                 glm::vec3 s;
-                if (v.is_number())
-                    out.scale = glm::vec3(v.get<float>());
+                if (v.IsNumber())
+                    out.scale = glm::vec3(v.AsFloat());
                 else if (ReadFloats(v, &s.x, 3))
                     out.scale = s;
                 else
                     Error(out.path, fmt::format("\"scale\" must be a number or [x, y, z], got {}", Describe(v)));
             } else if (key == "components") {
-                if (!v.is_array()) {
+                if (!v.IsArray()) {
                     Error(out.path, fmt::format("\"components\" must be a list, got {}", Describe(v)));
                     continue;
                 }
-                for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], out, i);
+                out.components.reserve(v.Size());
+                for (size_t i = 0; i < v.Size(); ++i) ParseComponent(v.Items()[i], out, i);
             } else if (key == "children") {
-                if (!v.is_array()) {
+                if (!v.IsArray()) {
                     Error(out.path, fmt::format("\"children\" must be a list, got {}", Describe(v)));
                     continue;
                 }
-                for (const auto& child : v) {
+                out.children.reserve(v.Size());
+                for (const auto& child : v.Items()) {
                     TemplateNode node;
                     if (ParseNode(child, node, out.path, {})) out.children.push_back(std::move(node));
                 }
@@ -178,40 +184,39 @@ public:
     }
 
 private:
-    void ParseComponent(const json& j, TemplateNode& node, size_t index) {
-        if (!j.is_object()) {
+    void ParseComponent(const JsonValue& j, TemplateNode& node, size_t index) {
+        if (!j.IsObject()) {
             Error(node.path, fmt::format("component #{} must be an object, got {}", index + 1, Describe(j)));
             return;
         }
-        auto typeIt = j.find("type");
-        if (typeIt == j.end() || !typeIt->is_string()) {
+        const JsonValue* typeIt = j.Find("type");
+        if (!typeIt || !typeIt->IsString()) {
             Error(node.path, fmt::format("component #{} has no \"type\"", index + 1));
             return;
         }
-        const std::string typeName = typeIt->get<std::string>();
+        const std::string& typeName = typeIt->AsString();
         TemplateComponent comp;
         comp.type = m_registry.Find(typeName);
         if (!comp.type) {
             Error(node.path, fmt::format("unknown component type \"{}\"", typeName));
             return;
         }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
-            const json& v = it.value();
+        for (const auto& [key, v] : j.Members()) {
             if (key == "type" || (!key.empty() && key[0] == '_')) continue;
             if (key == "enabled") {
-                if (v.is_boolean())
-                    comp.enabled = v.get<bool>();
+                if (v.IsBoolean())
+                    comp.enabled = v.AsBool();
                 else
                     Error(node.path, fmt::format("\"enabled\" of component {} must be true or false, got {}",
                                                  typeName, Describe(v)));
             } else if (key == "fields") {
-                if (!v.is_object()) {
+                if (!v.IsObject()) {
                     Error(node.path,
                           fmt::format("\"fields\" of component {} must be an object, got {}", typeName, Describe(v)));
                     continue;
                 }
-                for (auto f = v.begin(); f != v.end(); ++f) ParseField(f.key(), f.value(), comp, node);
+                comp.fields.reserve(v.Size());
+                for (const auto& [fieldName, fieldValue] : v.Members()) ParseField(fieldName, fieldValue, comp, node);
             } else {
                 Error(node.path, fmt::format("unknown key \"{}\" in component {}", key, typeName));
             }
@@ -219,7 +224,7 @@ private:
         node.components.push_back(std::move(comp));
     }
 
-    void ParseField(const std::string& name, const json& v, TemplateComponent& comp, const TemplateNode& node) {
+    void ParseField(const std::string& name, const JsonValue& v, TemplateComponent& comp, const TemplateNode& node) {
         const ComponentTypeInfo& type = *comp.type;
         const int index = type.FindField(name);
         if (index < 0) {
@@ -235,13 +240,13 @@ private:
                 break;
             }
             case FieldType::Float:
-                if (v.is_number()) value = v.get<float>();
+                if (v.IsNumber()) value = v.AsFloat();
                 break;
             case FieldType::Bool:
-                if (v.is_boolean()) value = v.get<bool>();
+                if (v.IsBoolean()) value = v.AsBool();
                 break;
             case FieldType::String:
-                if (v.is_string()) value = v.get<std::string>();
+                if (v.IsString()) value = v.AsString();
                 break;
             case FieldType::Vec2: {
                 glm::vec2 p;
@@ -265,21 +270,21 @@ private:
                 break;
             }
             case FieldType::NodeRef:
-                if (v.is_string())
-                    value = v.get<std::string>();
-                else if (v.is_null())
+                if (v.IsString())
+                    value = v.AsString();
+                else if (v.IsNull())
                     value = std::string();
                 break;
             case FieldType::Enum: {
                 int i;
                 if (ReadInt(v, i)) {
                     value = i;
-                } else if (v.is_string() && spec.parseEnum) {
-                    if (auto e = spec.parseEnum(v.get_ref<const std::string&>())) {
+                } else if (v.IsString() && spec.parseEnum) {
+                    if (auto e = spec.parseEnum(v.AsString())) {
                         value = *e;
                     } else {
                         Error(node.path, fmt::format("field \"{}\" of component {}: no value named \"{}\"", name,
-                                                     type.name, v.get_ref<const std::string&>()));
+                                                     type.name, v.AsString()));
                         return;
                     }
                 }
@@ -300,14 +305,17 @@ private:
 
 std::shared_ptr<const Template> Template::Parse(std::string_view text, std::string name, std::string file,
                                                 const ComponentRegistry& registry) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        const std::string syntax = JsonSyntaxError(text);
+    bool tooDeep = false;
+    std::optional<JsonValue> parsed = JsonValue::Parse(text, &tooDeep);
+    if (!parsed) {
+        const std::string syntax =
+            tooDeep ? fmt::format("nested deeper than {} levels", JsonValue::kMaxDepth) : JsonSyntaxError(text);
         Log::Error(fmt::format("Template {}: malformed JSON: {}", file, syntax.empty() ? std::string("unreadable") : syntax));
         return nullptr;
     }
-    if (!doc.is_object()) {
-        Log::Error(fmt::format("Template {}: the file must hold one node object, got {}", file, doc.type_name()));
+    const JsonValue& doc = *parsed;
+    if (!doc.IsObject()) {
+        Log::Error(fmt::format("Template {}: the file must hold one node object, got {}", file, doc.TypeName()));
         return nullptr;
     }
     auto t = std::make_shared<Template>();
