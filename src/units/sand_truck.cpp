@@ -101,7 +101,7 @@ void SandTruck::Awake() {
 void SandTruck::Update() {
     if (!island) return;
     UpdateState();
-    if (trSlider && trSlider->ActiveSelf()) trSlider->SetEulerAngles(eul);
+    if (trSlider && trSlider->ActiveSelf()) trSlider->SetRotation(m_sliderRotation.Of(eul));
     CheckHeight();
 }
 

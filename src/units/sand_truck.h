@@ -12,6 +12,7 @@
 
 #include "platform/sequence.h"
 #include "units/truck.h"
+#include "world/euler_rotation_cache.h"
 
 namespace platform {
 class Animator;
@@ -79,6 +80,8 @@ private:
     void ShowHeap(bool show);
     void ReattachSandStream();
     void FillPoint(LandPoint* point);
+
+    EulerRotationCache m_sliderRotation;
 };
 
 }  // namespace game

@@ -5,6 +5,10 @@
 
 namespace game {
 
-void RotateProxy::Update() { GetNode()->Rotate(speed * platform::Engine::Current().Time().deltaTime); }
+// Node::Rotate in local space, with the step's rotation remembered.
+void RotateProxy::Update() {
+    platform::Node* node = GetNode();
+    node->SetLocalRotation(node->LocalRotation() * m_step.Of(speed * platform::Engine::Current().Time().deltaTime));
+}
 
 }  // namespace game

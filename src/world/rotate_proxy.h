@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
+#include "world/euler_rotation_cache.h"
 
 namespace game {
 
@@ -13,6 +14,9 @@ public:
     void Update() override;
 
     glm::vec3 speed{0.f};
+
+private:
+    EulerRotationCache m_step;
 };
 
 }  // namespace game
