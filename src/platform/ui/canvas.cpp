@@ -86,7 +86,7 @@ Camera* Canvas::EventCamera() const {
 float Canvas::ScaleFactor() const {
     if (m_renderMode == RenderMode::WorldSpace) return 1.f;
     const Node* node = GetNode();
-    const CanvasScaler* scaler = node ? node->GetComponent<CanvasScaler>() : nullptr;
+    const CanvasScaler* scaler = m_scaler.On(node);
     if (!scaler || !scaler->Enabled()) return 1.f;
     const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
     const float f = scaler->ScaleFactorFor(cam ? cam->ScreenSize() : Screen::Size());
@@ -113,7 +113,8 @@ void Canvas::Refresh() {
     Node* node = GetNode();
     if (m_refreshing || !node || !DrivesTransform()) return;
     m_refreshing = true;
-    RectTransform* rt = node->GetOrAddComponent<RectTransform>();
+    RectTransform* rt = m_rect.On(node);
+    if (!rt) rt = node->AddComponent<RectTransform>();
     const float scale = ScaleFactor();
     const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
     const glm::vec2 screen = cam ? cam->ScreenSize() : Screen::Size();

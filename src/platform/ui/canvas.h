@@ -13,12 +13,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
+#include "platform/ui/component_lookup.h"
 
 namespace platform {
 
 struct UiComponentRegistration;
 
 class Camera;
+class CanvasScaler;
 class RectTransform;
 class Scene;
 class Node;
@@ -83,6 +85,9 @@ private:
     Camera* m_worldCamera = nullptr;
     bool m_refreshing = false;
     glm::vec2 m_lastSize{-1.f};
+    // Found again only when the node's components change: Refresh runs every frame.
+    mutable ui_detail::ComponentLookup<CanvasScaler> m_scaler;
+    ui_detail::ComponentLookup<RectTransform> m_rect;
 };
 
 class CanvasScaler : public Component {

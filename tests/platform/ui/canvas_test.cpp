@@ -72,6 +72,37 @@ TEST_F(CanvasTest, ScreenCanvasCentresOnTheScreenAndFollowsItsSize) {
     EXPECT_NEAR(fill->Size().y, 1334.f, 1e-2f);
 }
 
+// The canvas remembers its scaler between frames; a scaler added, switched off
+// or destroyed after the canvas was first laid out must still count at once.
+TEST_F(CanvasTest, ScaleFactorFollowsAScalerAddedOrRemovedLater) {
+    Screen::SetSize(1500, 2668);
+    Node* root = MakeCanvas("UIRoot");
+    auto* canvas = root->GetComponent<Canvas>();
+    Frame();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.f);
+
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.f);
+    Frame();
+    EXPECT_NEAR(canvas->Size().x, 750.f, 1e-3f);
+    EXPECT_NEAR(root->LocalScale().x, 2.f, 1e-6f);
+
+    scaler->SetEnabled(false);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.f);
+    scaler->SetEnabled(true);
+    root->DestroyComponent(scaler);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.f);
+    Frame();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.f);
+    EXPECT_NEAR(root->LocalScale().x, 1.f, 1e-6f);
+
+    root->AddComponent<CanvasScaler>()->SetConstantScaleFactor(3.f);
+    root->GetComponent<CanvasScaler>()->SetScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
+    Frame();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 3.f);
+    EXPECT_NEAR(canvas->Size().x, 500.f, 1e-3f);
+}
+
 TEST_F(CanvasTest, CameraCanvasFillsTheCameraViewAtItsPlaneDistance) {
     Node* camNode = scene().CreateNode("cam");
     camNode->SetPosition({5, 20, -30});
