@@ -1,8 +1,9 @@
-// A read-only JSON tree for asset files read at start-up (templates). It
-// accepts exactly what nlohmann::json::parse accepts (a UTF-8 byte order mark
-// is skipped; a NUL byte outside a string ends the text) and keeps the same
-// number kinds and object order: members sorted by key, a repeated key keeping
-// its last value. It is several times cheaper to build than an nlohmann::json.
+// A read-only JSON tree for asset files read at start-up (templates), built
+// from nlohmann's event parser: it accepts exactly what nlohmann::json::parse
+// accepts (a UTF-8 byte order mark is skipped; a NUL byte outside a string ends
+// the text) and keeps the same number kinds and object order: members sorted
+// by key, a repeated key keeping its last value. It is several times cheaper
+// to build than an nlohmann::json document.
 //   auto doc = platform::JsonValue::Parse(text);
 //   if (doc && doc->IsObject()) if (const JsonValue* n = doc->Find("name")) ...
 #pragma once
