@@ -1,15 +1,49 @@
 #include "platform/desktop/desktop_window.h"
 
 #include <SDL2/SDL.h>
-#include <GLES3/gl3.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/input/input.h"
+#include "platform/render/gl/gl_api.h"
 
 namespace platform {
 namespace {
+
+// SDL is opened when a window is, so runs without one never load it (nor the
+// display and sound libraries it pulls in). The pointers hide SDL's declarations.
+#define ISLE_SDL_FUNCTIONS(X)                                                                                 \
+    X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_DisableScreenSaver) X(SDL_GL_CreateContext)                 \
+    X(SDL_GL_DeleteContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_MakeCurrent) X(SDL_GL_SetAttribute)             \
+    X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) X(SDL_GetDisplayUsableBounds) X(SDL_GetError)               \
+    X(SDL_GetKeyName) X(SDL_GetNumTouchFingers) X(SDL_GetWindowSize) X(SDL_Init) X(SDL_PollEvent) X(SDL_Quit)  \
+    X(SDL_SetHint) X(SDL_SetWindowMinimumSize)
+#define ISLE_SDL_POINTER(name) decltype(&::name) name = nullptr;
+ISLE_SDL_FUNCTIONS(ISLE_SDL_POINTER)
+#undef ISLE_SDL_POINTER
+
+bool LoadSdl(std::string& error) {
+    static bool loaded = false;  // the library stays loaded, as if linked
+    if (loaded) return true;
+    void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = ::dlerror();
+        error = std::string("SDL could not start: ") + (why ? why : "libSDL2-2.0.so.0 not found");
+        return false;
+    }
+    bool ok = true;
+#define ISLE_SDL_RESOLVE(name)                                                          \
+    if (ok && !(name = reinterpret_cast<decltype(name)>(::dlsym(library, #name)))) { \
+        error = "SDL could not start: no " #name;                                       \
+        ok = false;                                                                     \
+    }
+    ISLE_SDL_FUNCTIONS(ISLE_SDL_RESOLVE)
+#undef ISLE_SDL_RESOLVE
+    loaded = ok;
+    return ok;
+}
 
 // Synthetic fingers of a wheel pinch, far from real finger ids.
 constexpr int kPinchFingerA = 1 << 20;
@@ -103,6 +137,7 @@ DesktopWindow::~DesktopWindow() {
 }
 
 bool DesktopWindow::Open(const std::string& title, std::string& error) {
+    if (!LoadSdl(error) || !LoadGlApi(error)) return false;
     // libGLESv2 dispatches through EGL contexts; ask SDL for one on X11 too.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");

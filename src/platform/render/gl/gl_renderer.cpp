@@ -1,7 +1,5 @@
 #include "platform/render/gl/gl_renderer.h"
 
-#include <GLES3/gl3.h>
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "platform/assets/asset_root.h"
 #include "platform/log.h"
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/png_io.h"
 
 namespace platform {
@@ -330,6 +329,10 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init() {
     Impl& d = *m_impl;
+    if (std::string error; !LoadGlApi(error)) {
+        Log::Error("Renderer: " + error);
+        return false;
+    }
     if (!d.mesh.Build("mesh", kMeshVs, kMeshFs) || !d.meshTextured.Build("mesh textured", kMeshTexturedVs, kMeshTexturedFs) ||
         !d.shadow.Build("shadow", kShadowVs, kShadowFs) ||
         !d.billboard.Build("billboard", kBillboardVs, kBillboardFs) || !d.ui[0].Build("ui", kUiVs, kUiColorFs) ||

@@ -1,10 +1,10 @@
 #include "platform/render/gl/offscreen_context.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES3/gl3.h>
-
 #include <cstring>
+
+#include "platform/render/gl/gl_api.h"  // before eglext.h, which needs egl.h
+
+#include <EGL/eglext.h>
 
 namespace platform {
 namespace {
@@ -41,6 +41,7 @@ bool OffscreenContext::Create(int width, int height, std::string& error) {
     }
     m_width = width;
     m_height = height;
+    if (!LoadGlApi(error)) return false;
     const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     EGLDisplay dpy = EGL_NO_DISPLAY;
     auto getPlatformDisplay =
