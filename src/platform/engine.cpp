@@ -23,6 +23,7 @@ Engine::Engine(EngineConfig config)
       m_physics(std::make_unique<PhysicsWorld>(&m_time)),
       m_navigation(std::make_unique<NavigationSystem>(*m_physics)) {
     m_wallStartMillis = m_wallClock->NowUnixMillis();
+    m_manualClock = dynamic_cast<ManualWallClock*>(m_wallClock.get());
     if (config.input) {
         m_inputBackend = std::move(config.input);
     } else {
@@ -60,8 +61,8 @@ void Engine::SetCurrent(Engine* engine) {
 void Engine::Step(float unscaledDelta) {
     m_time.Advance(unscaledDelta);
     // A manual wall clock follows the frame clock, so replays see the same seconds.
-    if (auto* manual = dynamic_cast<ManualWallClock*>(m_wallClock.get()))
-        manual->SetUnixMillis(m_wallStartMillis + static_cast<int64_t>(m_time.unscaledTime * 1000.0 + 0.5));
+    if (m_manualClock)
+        m_manualClock->SetUnixMillis(m_wallStartMillis + static_cast<int64_t>(m_time.unscaledTime * 1000.0 + 0.5));
     // Tweens first: one that ends this frame has written its end value before
     // the frame's updates and sequences look at it.
     m_input->BeginFrame();

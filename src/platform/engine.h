@@ -79,6 +79,7 @@ private:
     std::unique_ptr<Scene> m_scene;
     std::unique_ptr<KeyValueStore> m_store;
     std::unique_ptr<WallClock> m_wallClock;
+    ManualWallClock* m_manualClock = nullptr;  // m_wallClock when it is a manual one
     Random m_random;
     ProcessSettings m_settings;
     std::unique_ptr<AdService> m_ads;

@@ -16,11 +16,18 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
 }
 
 glm::quat EulerToQuat(const glm::vec3& e) {
-    return glm::normalize(AngleAxis(e.y, kUp) * AngleAxis(e.x, kRight) * AngleAxis(e.z, kForward));
+    // The axes are unit already: AngleAxis would divide them by sqrt(1) = 1.
+    return glm::normalize(glm::angleAxis(glm::radians(e.y), kUp) * glm::angleAxis(glm::radians(e.x), kRight) *
+                          glm::angleAxis(glm::radians(e.z), kForward));
 }
 
+namespace {
+// fmod(x, 360) without the library call where it is x itself (fmod is exact).
+double Mod360(double x) { return std::fabs(x) < 360.0 ? x : std::fmod(x, 360.0); }
+}  // namespace
+
 float WrapAngle360(float degrees) {
-    double a = std::fmod(static_cast<double>(degrees), 360.0);
+    double a = Mod360(static_cast<double>(degrees));
     if (a < 0.0) a += 360.0;
     // Round-off just below a full turn reads as 0, so a set of 0 never comes back as 359.99998.
     if (a >= 360.0 - 1e-4) a = 0.0;
@@ -28,7 +35,7 @@ float WrapAngle360(float degrees) {
 }
 
 float DeltaAngle(float current, float target) {
-    double d = std::fmod(static_cast<double>(target) - current, 360.0);
+    double d = Mod360(static_cast<double>(target) - current);
     if (d <= -180.0) d += 360.0;
     if (d > 180.0) d -= 360.0;
     return static_cast<float>(d);

@@ -20,17 +20,13 @@ void Component::LateUpdate() {
 
 Scene* Component::GetScene() const { return m_node ? m_node->GetScene() : nullptr; }
 
-bool Component::IsActiveAndEnabled() const {
-    return m_enabled && !m_destroyed && m_node && m_node->ActiveInHierarchy();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     const bool was = IsActiveAndEnabled();
     m_enabled = enabled;
-    const bool now = IsActiveAndEnabled();
     if (!m_node) return;
     m_node->GetScene()->Refresh(this);
+    const bool now = IsActiveAndEnabled();
     if (!was && now) m_node->GetScene()->OnComponentActivated(this);
     if (was && !now && m_enabledCalled) {
         m_enabledCalled = false;

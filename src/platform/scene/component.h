@@ -23,8 +23,8 @@ public:
     Scene* GetScene() const;
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
-    // Enabled and on a node that is active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    // Enabled, not destroyed and on a node that is active in the hierarchy.
+    bool IsActiveAndEnabled() const { return m_live; }
 
     SequenceHandle StartCoroutine(Sequence&& sequence, std::string name = {});
     void StopCoroutine(const SequenceHandle& handle);
@@ -63,6 +63,7 @@ private:
     bool m_enabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool m_destroyed = false;
     bool m_frameCalls = true;
+    bool m_live = false;  // IsActiveAndEnabled(), kept by Scene::Refresh (asked often by the frame loop and game)
     // Membership of the scene's lists of components to start and to update (see Scene::Refresh).
     bool m_inStartList = false;
     bool m_inUpdateList = false;

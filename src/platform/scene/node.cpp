@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -187,57 +188,62 @@ std::string Node::Path() const {
 void Node::MarkWorldDirty() {
     if (m_worldDirty) return;
     m_worldDirty = true;
+    m_matrixDirty = true;
     m_inverseDirty = true;
     for (auto& child : m_children) child->MarkWorldDirty();
 }
 
+// Compared bit for bit: an equal value (even -0 for 0) must not leave stale world values.
+void Node::ChangeLocal(glm::vec3& field, const glm::vec3& value) {
+    if (std::memcmp(&field, &value, sizeof field) == 0) return;
+    field = value;
+    MarkWorldDirty();
+}
+
+void Node::ChangeLocal(glm::quat& field, const glm::quat& value) {
+    if (std::memcmp(&field, &value, sizeof field) == 0) return;
+    field = value;
+    MarkWorldDirty();
+}
+
 void Node::RecomputeWorld() const {
+    if (m_parent) {
+        const glm::mat4& parent = m_parent->LocalToWorldMatrix();
+        // The translation column of parent * local, summed in the order the full
+        // matrix product uses, so it matches LocalToWorldMatrix()[3] bit for bit.
+        const glm::vec3& p = m_localPosition;
+        m_worldPosition = glm::vec3(parent[0] * p.x + parent[1] * p.y + parent[2] * p.z + parent[3] * 1.f);
+        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+    } else {
+        m_worldPosition = m_localPosition;
+        m_worldRotation = m_localRotation;
+    }
+    m_worldDirty = false;
+}
+
+void Node::RecomputeMatrix() const {
+    RefreshWorld();
     glm::mat4 local = glm::mat4_cast(m_localRotation);
     local[0] *= m_localScale.x;
     local[1] *= m_localScale.y;
     local[2] *= m_localScale.z;
     local[3] = glm::vec4(m_localPosition, 1.f);
-    if (m_parent) {
-        m_parent->RefreshWorld();
-        m_localToWorld = m_parent->m_localToWorld * local;
-        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
-    } else {
-        m_localToWorld = local;
-        m_worldRotation = m_localRotation;
-    }
-    m_worldDirty = false;
+    m_localToWorld = m_parent ? m_parent->LocalToWorldMatrix() * local : local;
+    m_matrixDirty = false;
     m_inverseDirty = true;
 }
 
-void Node::SetLocalPosition(const glm::vec3& position) {
-    m_localPosition = position;
-    MarkWorldDirty();
-}
-
-glm::vec3 Node::Position() const {
-    RefreshWorld();
-    return glm::vec3(m_localToWorld[3]);
-}
+void Node::SetLocalPosition(const glm::vec3& position) { ChangeLocal(m_localPosition, position); }
 
 void Node::SetPosition(const glm::vec3& position) {
-    m_localPosition = m_parent ? glm::vec3(m_parent->WorldToLocalMatrix() * glm::vec4(position, 1.f)) : position;
-    MarkWorldDirty();
+    ChangeLocal(m_localPosition,
+                m_parent ? glm::vec3(m_parent->WorldToLocalMatrix() * glm::vec4(position, 1.f)) : position);
 }
 
-void Node::SetLocalRotation(const glm::quat& rotation) {
-    m_localRotation = glm::normalize(rotation);
-    MarkWorldDirty();
-}
-
-glm::quat Node::Rotation() const {
-    RefreshWorld();
-    return m_worldRotation;
-}
+void Node::SetLocalRotation(const glm::quat& rotation) { ChangeLocal(m_localRotation, glm::normalize(rotation)); }
 
 void Node::SetRotation(const glm::quat& rotation) {
-    m_localRotation =
-        glm::normalize(m_parent ? glm::inverse(m_parent->Rotation()) * rotation : rotation);
-    MarkWorldDirty();
+    ChangeLocal(m_localRotation, glm::normalize(m_parent ? glm::inverse(m_parent->Rotation()) * rotation : rotation));
 }
 
 glm::vec3 Node::LocalEulerAngles() const { return math::QuatToEuler(m_localRotation); }
@@ -245,21 +251,17 @@ void Node::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math
 glm::vec3 Node::EulerAngles() const { return math::QuatToEuler(Rotation()); }
 void Node::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::EulerToQuat(degrees)); }
 
-void Node::SetLocalScale(const glm::vec3& scale) {
-    m_localScale = scale;
-    MarkWorldDirty();
-}
+void Node::SetLocalScale(const glm::vec3& scale) { ChangeLocal(m_localScale, scale); }
 
 glm::vec3 Node::LossyScale() const {
-    RefreshWorld();
-    const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(m_worldRotation)) * glm::mat3(m_localToWorld);
+    const glm::mat4& world = LocalToWorldMatrix();
+    const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(m_worldRotation)) * glm::mat3(world);
     return {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
 }
 
 void Node::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
-    m_localPosition = position;
-    m_localRotation = glm::normalize(rotation);
-    MarkWorldDirty();
+    ChangeLocal(m_localPosition, position);
+    ChangeLocal(m_localRotation, glm::normalize(rotation));
 }
 
 void Node::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
@@ -268,12 +270,12 @@ void Node::SetPositionAndRotation(const glm::vec3& position, const glm::quat& ro
 }
 
 const glm::mat4& Node::LocalToWorldMatrix() const {
-    RefreshWorld();
+    if (m_matrixDirty) RecomputeMatrix();
     return m_localToWorld;
 }
 
 const glm::mat4& Node::WorldToLocalMatrix() const {
-    RefreshWorld();
+    LocalToWorldMatrix();
     if (m_inverseDirty) {
         if (std::fabs(glm::determinant(glm::mat3(m_localToWorld))) > 1e-18f) {
             m_worldToLocal = glm::inverse(m_localToWorld);

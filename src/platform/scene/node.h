@@ -61,11 +61,17 @@ public:
     // quaternions or Euler degrees, read back in [0,360))
     const glm::vec3& LocalPosition() const { return m_localPosition; }
     void SetLocalPosition(const glm::vec3& position);
-    glm::vec3 Position() const;
+    glm::vec3 Position() const {
+        RefreshWorld();
+        return m_worldPosition;
+    }
     void SetPosition(const glm::vec3& position);
     const glm::quat& LocalRotation() const { return m_localRotation; }
     void SetLocalRotation(const glm::quat& rotation);
-    glm::quat Rotation() const;
+    glm::quat Rotation() const {
+        RefreshWorld();
+        return m_worldRotation;
+    }
     void SetRotation(const glm::quat& rotation);
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -175,6 +181,10 @@ private:
         if (m_worldDirty) RecomputeWorld();
     }
     void RecomputeWorld() const;
+    void RecomputeMatrix() const;
+    // Stores new local values; the world values go stale only when they differ.
+    void ChangeLocal(glm::vec3& field, const glm::vec3& value);
+    void ChangeLocal(glm::quat& field, const glm::quat& value);
 
     Scene* m_scene;
     std::string m_name;
@@ -191,11 +201,16 @@ private:
     glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 m_localScale{1.f};
     // World values, recomputed on read after this node or an ancestor changed.
-    // A dirty node's descendants are always dirty too, so marking stops early.
+    // Position and rotation come first; the matrices only when asked for (most
+    // moving nodes are read for their position alone). A clean matrix implies
+    // clean world values, and a node with stale world values has stale
+    // descendants too, so marking stops early.
+    mutable glm::vec3 m_worldPosition{0.f};
+    mutable glm::quat m_worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable glm::mat4 m_localToWorld{1.f};
     mutable glm::mat4 m_worldToLocal{1.f};
-    mutable glm::quat m_worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable bool m_worldDirty = true;
+    mutable bool m_matrixDirty = true;
     mutable bool m_inverseDirty = true;
 };
 

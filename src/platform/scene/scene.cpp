@@ -45,6 +45,7 @@ void Scene::Register(Component* c) {
 
 void Scene::Refresh(Component* c) {
     const bool live = c->m_enabled && !c->m_destroyed && c->m_node && c->m_node->m_activeInHierarchy;
+    c->m_live = live;
     const bool start = live && !c->m_started;
     const bool run = live && c->m_started && c->m_frameCalls;
     auto place = [&](std::vector<Component*>& list, bool& member, bool wanted) {

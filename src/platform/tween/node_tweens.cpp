@@ -111,12 +111,23 @@ public:
 
     void Begin() override { Build(); }
     void Apply(float e) override {
-        WritePosition(m_path.PointAt(e));
-        Orient(e);
+        if (!OrientsNow()) {
+            WritePosition(m_path.PointAt(e));
+            return;
+        }
+        glm::vec3 point, dir;
+        if (m_options.lookAhead > 0.f) {
+            point = m_path.PointAt(e);
+            dir = Direction(e);
+        } else {
+            m_path.PointAndTangentAt(e, point, dir);
+        }
+        WritePosition(point);
+        Face(dir);
     }
     void ApplyEnd() override {
         WritePosition(m_path.Empty() ? Current() : m_path.Points().back());
-        Orient(1.f);
+        if (OrientsNow()) Face(Direction(1.f));
     }
     glm::vec3 PathPoint(float percentage) override {
         if (!m_built) Build();
@@ -150,15 +161,18 @@ private:
         else node->SetPosition(v);
     }
 
-    void Orient(float e) {
-        if (!Orients(m_options) || !(channels & TweenChannel::Rotation)) return;
-        glm::vec3 dir;
+    bool OrientsNow() const { return Orients(m_options) && (channels & TweenChannel::Rotation); }
+
+    // Direction of travel at eased fraction `e`, in the path's space.
+    glm::vec3 Direction(float e) const {
         if (m_options.lookAhead > 0.f) {
             const float ahead = std::min(e + m_options.lookAhead, 1.f);
-            dir = m_path.PointAt(ahead) - m_path.PointAt(ahead - m_options.lookAhead);
-        } else {
-            dir = m_path.TangentAt(e);
+            return m_path.PointAt(ahead) - m_path.PointAt(ahead - m_options.lookAhead);
         }
+        return m_path.TangentAt(e);
+    }
+
+    void Face(glm::vec3 dir) {
         if (Local() && node->Parent()) dir = node->Parent()->TransformVector(dir);
         if (m_options.mode == PathMode::TopDown2D) dir.y = 0.f;
         if (glm::dot(dir, dir) <= 1e-12f) return;

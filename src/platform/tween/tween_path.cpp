@@ -25,6 +25,15 @@ TweenPath::TweenPath(std::vector<glm::vec3> points, PathType type, int resolutio
         }
         return;
     }
+    m_cubics.reserve(Segments());
+    for (size_t seg = 0; seg < Segments(); ++seg) {
+        const glm::vec3 b = m_points[seg];
+        const glm::vec3 c = m_points[seg + 1];
+        // Open ends: mirror the neighbour so the curve leaves and enters along the end segments.
+        const glm::vec3 a = seg > 0 ? m_points[seg - 1] : 2.f * b - c;
+        const glm::vec3 d = seg + 2 < m_points.size() ? m_points[seg + 2] : 2.f * c - b;
+        m_cubics.push_back({-a + 3.f * b - 3.f * c + d, 2.f * a - 5.f * b + 4.f * c - d, -a + c, 2.f * b});
+    }
     const size_t samples = Segments() * static_cast<size_t>(m_resolution);
     glm::vec3 prev = m_points.front();
     for (size_t k = 1; k <= samples; ++k) {
@@ -49,33 +58,28 @@ double TweenPath::ParameterAt(float percentage) const {
     return (static_cast<double>(k) + frac) / perSegment;
 }
 
-void TweenPath::CurveControls(size_t segment, glm::vec3& a, glm::vec3& b, glm::vec3& c, glm::vec3& d) const {
-    b = m_points[segment];
-    c = m_points[segment + 1];
-    // Open ends: mirror the neighbour so the curve leaves and enters along the end segments.
-    a = segment > 0 ? m_points[segment - 1] : 2.f * b - c;
-    d = segment + 2 < m_points.size() ? m_points[segment + 2] : 2.f * c - b;
+size_t TweenPath::SegmentOf(double u, float& t) const {
+    const size_t seg = std::min(static_cast<size_t>(std::max(0.0, std::floor(u))), Segments() - 1);
+    t = static_cast<float>(u - static_cast<double>(seg));
+    return seg;
 }
 
 glm::vec3 TweenPath::CurvePoint(double u) const {
-    const size_t seg = std::min(static_cast<size_t>(std::max(0.0, std::floor(u))), Segments() - 1);
-    const float t = static_cast<float>(u - static_cast<double>(seg));
+    float t;
+    const size_t seg = SegmentOf(u, t);
     if (m_type == PathType::Linear) return glm::mix(m_points[seg], m_points[seg + 1], t);
-    glm::vec3 a, b, c, d;
-    CurveControls(seg, a, b, c, d);
+    const Cubic& k = m_cubics[seg];
     const float t2 = t * t;
     const float t3 = t2 * t;
-    return 0.5f * ((-a + 3.f * b - 3.f * c + d) * t3 + (2.f * a - 5.f * b + 4.f * c - d) * t2 + (-a + c) * t + 2.f * b);
+    return 0.5f * (k.c3 * t3 + k.c2 * t2 + k.c1 * t + k.c0);
 }
 
 glm::vec3 TweenPath::CurveDerivative(double u) const {
-    const size_t seg = std::min(static_cast<size_t>(std::max(0.0, std::floor(u))), Segments() - 1);
-    const float t = static_cast<float>(u - static_cast<double>(seg));
+    float t;
+    const size_t seg = SegmentOf(u, t);
     if (m_type == PathType::Linear) return m_points[seg + 1] - m_points[seg];
-    glm::vec3 a, b, c, d;
-    CurveControls(seg, a, b, c, d);
-    return 0.5f * (3.f * (-a + 3.f * b - 3.f * c + d) * (t * t) + 2.f * (2.f * a - 5.f * b + 4.f * c - d) * t +
-                   (-a + c));
+    const Cubic& k = m_cubics[seg];
+    return 0.5f * (3.f * k.c3 * (t * t) + 2.f * k.c2 * t + k.c1);
 }
 
 glm::vec3 TweenPath::PointAt(float percentage) const {
@@ -87,11 +91,28 @@ glm::vec3 TweenPath::PointAt(float percentage) const {
 
 glm::vec3 TweenPath::TangentAt(float percentage) const {
     if (m_points.size() < 2) return glm::vec3(0.f);
-    const glm::vec3 tangent = CurveDerivative(ParameterAt(percentage));
+    return TangentAt(percentage, ParameterAt(percentage));
+}
+
+glm::vec3 TweenPath::TangentAt(float percentage, double u) const {
+    const glm::vec3 tangent = CurveDerivative(u);
     if (glm::dot(tangent, tangent) > 1e-12f) return tangent;
     // A cusp of the curve: use the chord around the point instead.
     const float p = std::clamp(percentage, 0.f, 1.f);
     return PointAt(std::min(p + 1e-3f, 1.f)) - PointAt(std::max(p - 1e-3f, 0.f));
+}
+
+void TweenPath::PointAndTangentAt(float percentage, glm::vec3& point, glm::vec3& tangent) const {
+    if (m_points.size() < 2) {
+        point = PointAt(percentage);
+        tangent = glm::vec3(0.f);
+        return;
+    }
+    const double u = ParameterAt(percentage);
+    if (percentage <= 0.f) point = m_points.front();
+    else if (percentage >= 1.f) point = m_points.back();
+    else point = CurvePoint(u);
+    tangent = TangentAt(percentage, u);
 }
 
 }  // namespace platform

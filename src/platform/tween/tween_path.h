@@ -29,6 +29,8 @@ public:
     // Direction of travel at `percentage`, not normalised; zero for a path without length.
     // At a corner of a straight path the direction of the segment ahead wins (behind at the end).
     glm::vec3 TangentAt(float percentage) const;
+    // PointAt and TangentAt of one percentage, placing it on the curve once.
+    void PointAndTangentAt(float percentage, glm::vec3& point, glm::vec3& tangent) const;
 
 private:
     size_t Segments() const { return m_points.size() - 1; }
@@ -36,9 +38,17 @@ private:
     double ParameterAt(float percentage) const;
     glm::vec3 CurvePoint(double u) const;
     glm::vec3 CurveDerivative(double u) const;
-    void CurveControls(size_t segment, glm::vec3& a, glm::vec3& b, glm::vec3& c, glm::vec3& d) const;
+    glm::vec3 TangentAt(float percentage, double u) const;
+    // Segment index and local parameter t in [0,1] of a curve parameter.
+    size_t SegmentOf(double u, float& t) const;
+
+    // A Catmull-Rom segment as a cubic: point(t) = 0.5 * (c3 t^3 + c2 t^2 + c1 t + c0).
+    struct Cubic {
+        glm::vec3 c3, c2, c1, c0;
+    };
 
     std::vector<glm::vec3> m_points;
+    std::vector<Cubic> m_cubics;  // one per segment (Catmull-Rom only)
     PathType m_type = PathType::Linear;
     int m_resolution = 10;
     // Cumulative length at each sample; samples sit at u = k / resolution

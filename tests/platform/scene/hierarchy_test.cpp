@@ -87,6 +87,51 @@ TEST_F(HierarchyTest, ReparentUnderInactiveNodeDisables) {
     EXPECT_EQ(TakeJournal(), (Journal{"n:OnEnable"}));
 }
 
+TEST_F(HierarchyTest, ActiveAndEnabledFollowsEveryFlagThatFeedsIt) {
+    Node* off = scene.CreateNode("off");
+    off->SetActive(false);
+    Node* parent = scene.CreateNode("parent");
+    Node* n = scene.CreateNode("n", parent);
+    Probe* p = AddProbe(n, "n");
+    Probe* loose = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool expected;
+    };
+    const Step steps[] = {
+        {"fresh", [] {}, true},
+        {"disabled", [&] { p->SetEnabled(false); }, false},
+        {"parent hidden while disabled", [&] { parent->SetActive(false); }, false},
+        {"enabled under a hidden parent", [&] { p->SetEnabled(true); }, false},
+        {"parent shown", [&] { parent->SetActive(true); }, true},
+        {"own node hidden", [&] { n->SetActive(false); }, false},
+        {"own node shown", [&] { n->SetActive(true); }, true},
+        {"moved under a hidden node", [&] { n->SetParent(off); }, false},
+        {"moved to the root", [&] { n->SetParent(nullptr); }, true},
+        {"component destroyed", [&] { n->DestroyComponent(p); }, false},
+    };
+    for (const Step& s : steps) {
+        s.apply();
+        EXPECT_EQ(p->IsActiveAndEnabled(), s.expected) << s.what;
+    }
+    // A component added to a hidden node starts out inactive and turns active with it.
+    loose = AddProbe(off, "loose");
+    EXPECT_FALSE(loose->IsActiveAndEnabled());
+    off->SetActive(true);
+    EXPECT_TRUE(loose->IsActiveAndEnabled());
+    // A node destroyed during a frame stays until its end; its components read inactive at once.
+    Probe* watcher = AddProbe(parent, "watcher");
+    bool looseLive = true;
+    watcher->onUpdate = [&] {
+        scene.Destroy(off);
+        looseLive = loose->IsActiveAndEnabled();
+        watcher->onUpdate = nullptr;
+    };
+    Frame();
+    EXPECT_FALSE(looseLive);
+}
+
 TEST_F(HierarchyTest, InactiveOrDisabledComponentsGetNoUpdate) {
     Node* a = scene.CreateNode("a");
     Node* b = scene.CreateNode("b", a);

@@ -2,6 +2,9 @@
 // tests because the scene conventions are what they encode.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "platform/math/rotation.h"
 #include "platform/math/scalar.h"
 
@@ -59,6 +62,45 @@ TEST(MathHelpers, AnglesWrap) {
     EXPECT_FLOAT_EQ(DeltaAngle(350.f, 10.f), 20.f);
     EXPECT_FLOAT_EQ(DeltaAngle(10.f, 350.f), -20.f);
     EXPECT_FLOAT_EQ(DeltaAngle(0.f, 180.f), 180.f);
+}
+
+// The reference formulas the fast versions must reproduce bit for bit.
+float WrapByFmod(float degrees) {
+    double a = std::fmod(static_cast<double>(degrees), 360.0);
+    if (a < 0.0) a += 360.0;
+    if (a >= 360.0 - 1e-4) a = 0.0;
+    return static_cast<float>(a);
+}
+
+float DeltaByFmod(float current, float target) {
+    double d = std::fmod(static_cast<double>(target) - current, 360.0);
+    if (d <= -180.0) d += 360.0;
+    if (d > 180.0) d -= 360.0;
+    return static_cast<float>(d);
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(MathHelpers, AngleWrappingMatchesTheRemainderFormulaExactly) {
+    const float angles[] = {0.f,     -0.f,     1e-7f,    -1e-7f,  90.f,     179.99998f, 180.f,     -180.f,
+                            359.99f, 359.9999f, 360.f,   -360.f,  359.99997f, -359.99997f, 720.25f, -725.5f,
+                            1e7f,    -3.3e6f,  123.456f, 1e-30f};
+    for (float x : angles) {
+        EXPECT_TRUE(SameBits(WrapAngle360(x), WrapByFmod(x))) << x;
+        for (float y : angles) EXPECT_TRUE(SameBits(DeltaAngle(x, y), DeltaByFmod(x, y))) << x << " -> " << y;
+    }
+    EXPECT_TRUE(std::isnan(WrapAngle360(std::nanf(""))));
+}
+
+TEST(MathHelpers, EulerToQuatIsTheProductOfTheThreeAxisTurns) {
+    for (float x = -400.f; x <= 400.f; x += 37.3f)
+        for (float y = -400.f; y <= 400.f; y += 41.9f)
+            for (float z : {0.f, -0.f, 15.5f, -170.f, 359.f}) {
+                const glm::quat reference =
+                    glm::normalize(AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward));
+                const glm::quat q = EulerToQuat({x, y, z});
+                EXPECT_EQ(std::memcmp(&q, &reference, sizeof q), 0) << x << " " << y << " " << z;
+            }
 }
 
 TEST(MathHelpers, LerpClampAndInverseLerp) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
+
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/string_cast.hpp>
 
@@ -262,6 +266,65 @@ TEST_F(TransformTest, RotateAroundAPointMovesAndTurns) {
     n->RotateAround(glm::vec3(0, 0, 0), glm::vec3(0, 1, 0), 90.f);
     EXPECT_TRUE(Near(n->Position(), {10, 0, 0}));
     EXPECT_TRUE(Near(n->EulerAngles(), {0, 90, 0}));
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST_F(TransformTest, CachedWorldValuesMatchAFreshComputationBitForBit) {
+    // A three-node chain edited and read in many orders; after each step every
+    // world value must equal, bit for bit, the full matrix product of the local
+    // values, whatever was cached before.
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b", a);
+    Node* c = scene.CreateNode("c", b);
+    a->SetLocalPosition({3.3f, -1.7f, 0.9f});
+    a->SetLocalEulerAngles({12.5f, 33.3f, -7.1f});
+    b->SetLocalPosition({0.31f, 2.2f, -5.5f});
+    b->SetLocalScale({1.5f, 0.7f, 2.1f});
+    c->SetLocalPosition({1.1f, 0.f, 0.4f});
+    c->SetLocalEulerAngles({0.f, 71.f, 0.f});
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"first read of the leaf", [&] { c->Position(); }},
+        {"root moves, leaf read", [&] { a->SetLocalPosition({-2.f, 0.5f, 8.f}); c->Position(); }},
+        {"matrix read, then root turns", [&] { c->LocalToWorldMatrix(); a->SetLocalEulerAngles({0.f, 91.f, 3.f}); }},
+        {"middle matrix read, middle scaled", [&] { b->LocalToWorldMatrix(); b->SetLocalScale(0.25f); }},
+        {"middle position read, then its matrix is stale", [&] { b->Position(); a->SetLocalPosition({1.f, 1.f, 1.f}); }},
+        {"inverse read, then leaf set in world space", [&] { b->WorldToLocalMatrix(); c->SetPosition({4.f, -3.f, 2.f}); }},
+        {"leaf world rotation set", [&] { c->SetRotation(math::EulerToQuat({5.f, 200.f, 0.f})); }},
+        {"same local values again", [&] { c->SetLocalPosition(c->LocalPosition()); a->SetLocalScale(a->LocalScale()); }},
+        {"root x becomes -0", [&] { a->SetLocalPosition({0.f, 2.f, 0.f}); a->Position(); a->SetLocalPosition({-0.f, 2.f, 0.f}); }},
+        {"middle detached keeping world", [&] { b->SetParent(nullptr); }},
+        {"middle reattached keeping local", [&] { b->SetParent(a, false); c->Rotation(); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        for (Node* node : {a, b, c}) {
+            // From scratch: the chain of local T * R * S products from the root down.
+            std::vector<const Node*> chain;
+            for (const Node* n = node; n; n = n->Parent()) chain.insert(chain.begin(), n);
+            glm::mat4 world(1.f);
+            glm::quat rotation(1.f, 0.f, 0.f, 0.f);
+            for (size_t i = 0; i < chain.size(); ++i) {
+                glm::mat4 local = glm::mat4_cast(chain[i]->LocalRotation());
+                for (int k = 0; k < 3; ++k) local[k] *= chain[i]->LocalScale()[k];
+                local[3] = glm::vec4(chain[i]->LocalPosition(), 1.f);
+                world = i == 0 ? local : world * local;
+                rotation = i == 0 ? chain[i]->LocalRotation() : rotation * chain[i]->LocalRotation();
+            }
+            EXPECT_TRUE(SameBits(node->LocalToWorldMatrix(), world)) << step.what << ": " << node->Name();
+            EXPECT_TRUE(SameBits(node->Position(), glm::vec3(world[3]))) << step.what << ": " << node->Name();
+            EXPECT_TRUE(SameBits(node->Rotation(), rotation)) << step.what << ": " << node->Name();
+            EXPECT_TRUE(SameBits(node->WorldToLocalMatrix(), glm::inverse(world))) << step.what << ": " << node->Name();
+        }
+    }
+    EXPECT_TRUE(std::signbit(a->Position().x)) << "an equal but differently signed zero is stored";
 }
 
 TEST_F(TransformTest, WorldCacheStaysCorrectThroughMixedEdits) {

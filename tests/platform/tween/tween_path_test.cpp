@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/tween/tween_path.h"
 #include "tween_fixture.h"
 
@@ -58,6 +60,30 @@ TEST(TweenPath, LengthAndTangents) {
         EXPECT_TRUE(Near(glm::normalize(arc.TangentAt(p)), glm::normalize(chord), 2e-3f)) << p;
     }
     EXPECT_TRUE(Near(glm::normalize(arc.TangentAt(0.5f)), {1, 0, 0}, 1e-3f)) << "at the top of the arc";
+}
+
+TEST(TweenPath, PointAndTangentTogetherEqualTheSeparateQueries) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> points;
+        PathType type;
+    } cases[] = {
+        {"arc", {{0, 0, 0}, {10, 2, 10}, {20, 0, 0}, {25, -1, 3}}, PathType::CatmullRom},
+        {"corner", {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, PathType::Linear},
+        // Back and forth on one line: the curve stops and turns (a cusp needs the chord).
+        {"reversal", {{0, 0, 0}, {5, 0, 0}, {0, 0, 0}}, PathType::CatmullRom},
+        {"single point", {{3, 4, 5}}, PathType::CatmullRom},
+    };
+    auto same = [](const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const auto& c : cases) {
+        const TweenPath path(c.points, c.type);
+        for (float p : {-0.5f, 0.f, 1e-4f, 0.2f, 0.3333f, 0.5f, 0.75f, 0.9999f, 1.f, 1.5f}) {
+            glm::vec3 point, tangent;
+            path.PointAndTangentAt(p, point, tangent);
+            EXPECT_TRUE(same(point, path.PointAt(p))) << c.name << " at " << p;
+            EXPECT_TRUE(same(tangent, path.TangentAt(p))) << c.name << " at " << p;
+        }
+    }
 }
 
 TEST(TweenPath, ConsecutiveDuplicatesAreMergedAndDegenerateInputIsSafe) {
