@@ -308,11 +308,13 @@ platform::Sequence SandTruck::UnloadSequence() {
     co_await platform::WaitForSeconds{1.f};
 
     island->RefreshSnadIslandCollider();
-    if (target) GroundCtrl::Instance().RefreshPointArea(target->pos);
+    std::vector<glm::vec3> refreshed;
+    if (target) refreshed.push_back(target->pos);
     if (exTarget) {
-        GroundCtrl::Instance().RefreshPointArea(exTarget->pos);
+        refreshed.push_back(exTarget->pos);
         exTarget = nullptr;
     }
+    if (!refreshed.empty()) GroundCtrl::Instance().RefreshPointAreas(refreshed);
     PayDelivery();
     if (ai) ai->canMove = true;
     CreateExItem(ExMachineMgr::Instance(), node->Position());

@@ -49,13 +49,18 @@ platform::Sequence GroundCtrl::ScanGraphs() {
     }
 }
 
-void GroundCtrl::RefreshPointArea(const glm::vec3& point) {
-    platform::GraphUpdateShape shape;
-    shape.points.reserve(points.size());
-    for (const glm::vec3& offset : points) shape.points.push_back(point + 2.f * offset);
-    shape.matrix = glm::mat4(1.f);
-    shape.minimumHeight = kMinimumHeight;
-    platform::Engine::Current().Navigation().UpdateGraphs(shape);
+void GroundCtrl::RefreshPointArea(const glm::vec3& point) { RefreshPointAreas(std::span(&point, 1)); }
+
+void GroundCtrl::RefreshPointAreas(std::span<const glm::vec3> centres) {
+    std::vector<platform::GraphUpdateShape> shapes(centres.size());
+    for (size_t i = 0; i < centres.size(); ++i) {
+        platform::GraphUpdateShape& shape = shapes[i];
+        shape.points.reserve(points.size());
+        for (const glm::vec3& offset : points) shape.points.push_back(centres[i] + 2.f * offset);
+        shape.matrix = glm::mat4(1.f);
+        shape.minimumHeight = kMinimumHeight;
+    }
+    platform::Engine::Current().Navigation().UpdateGraphs(shapes);
 }
 
 void GroundCtrl::Update() {

@@ -1,10 +1,11 @@
 // The one place that brings the navigation graph up to date when the ground
 // changes: a full rescan (at most one at a time; any number of requests
 // during a scan give exactly one more scan after it) or a regional update of
-// an 80 x 40 x 80 box around a point. Developer key R rescans.
+// an 80 x 40 x 80 box around a point (or several points at once). Developer key R rescans.
 //   GroundCtrl::Instance().RefreshIsland();  GroundCtrl::Instance().RefreshPointArea(p);
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,8 @@ public:
     void Init();
     void RefreshIsland();
     void RefreshPointArea(const glm::vec3& point);
+    // The areas round several points at once (a cell in more than one is read once).
+    void RefreshPointAreas(std::span<const glm::vec3> centres);
     platform::Sequence ScanGraphs();
 
     void Update() override;

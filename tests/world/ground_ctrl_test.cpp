@@ -69,6 +69,16 @@ TEST_F(GroundCtrlTest, PointAreaUpdatesTheCellsOfAnEightyUnitBox) {
     int xOut = 0, zOut = 0;
     ASSERT_TRUE(graph.WorldToCell({1.f, 0.f, -45.f}, xOut, zOut));
     EXPECT_EQ(graph.EvaluationCount(xOut, zOut), 1u) << "outside the box: scanned only";
+
+    // Two areas refreshed together: a cell inside both is read once more, not twice.
+    const std::vector<glm::vec3> centres = {{0.f, 0.f, 0.f}, {0.f, 0.f, 20.f}};
+    Ground().RefreshPointAreas(centres);
+    EXPECT_EQ(graph.EvaluationCount(x0, z0), 3u) << "inside both";
+    EXPECT_EQ(graph.EvaluationCount(xFar, zFar), 3u) << "inside both";
+    int xNext = 0, zNext = 0;
+    ASSERT_TRUE(graph.WorldToCell({1.f, 0.f, 50.f}, xNext, zNext));
+    EXPECT_EQ(graph.EvaluationCount(xNext, zNext), 2u) << "inside the second only";
+    EXPECT_EQ(graph.EvaluationCount(xOut, zOut), 1u) << "inside neither";
 }
 
 struct CylinderCase {

@@ -20,6 +20,7 @@ GridGraph::GridGraph(GridGraphSettings settings) : m_settings(std::move(settings
     for (auto& j : m_jump) j.assign(n, -1);
     m_area.assign(static_cast<size_t>(Width() + 2) * static_cast<size_t>(Depth() + 2), 0u);
     m_evaluations.resize(n);
+    m_batchMark.assign(n, 0u);
     m_origin = glm::vec2(m_settings.center.x, m_settings.center.z) -
                glm::vec2(static_cast<float>(Width()), static_cast<float>(Depth())) * (m_settings.cellSize * 0.5f);
 }
@@ -93,6 +94,13 @@ GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
         }
     }
     return cell;
+}
+
+void GridGraph::BeginUpdateBatch() {
+    if (++m_batch == 0) {
+        std::fill(m_batchMark.begin(), m_batchMark.end(), 0u);
+        m_batch = 1;
+    }
 }
 
 void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {

@@ -100,6 +100,14 @@ public:
     int32_t JumpRun(int dir, int x, int z) const { return m_jump[dir][Index(x, z)]; }
     void RebuildAreas();
     void CountEvaluation(int x, int z) { ++m_evaluations[Index(x, z)]; }
+    // Regional updates made together: FirstInBatch is true once per cell between BeginUpdateBatch calls.
+    void BeginUpdateBatch();
+    bool FirstInBatch(int x, int z) {
+        uint32_t& mark = m_batchMark[Index(x, z)];
+        if (mark == m_batch) return false;
+        mark = m_batch;
+        return true;
+    }
 
 private:
     GridGraphSettings m_settings;
@@ -127,6 +135,8 @@ private:
     std::vector<uint32_t> m_visit;    // padded: == m_visitStamp when reached by the current local search
     uint32_t m_visitStamp = 0;
     std::vector<uint32_t> m_evaluations;
+    std::vector<uint32_t> m_batchMark;  // == m_batch: read in the current update batch
+    uint32_t m_batch = 0;
     int m_walkableCount = 0;
     bool m_derivedBuilt = false;  // links, runs and areas made from m_walk at least once
     bool m_scanned = false;

@@ -113,6 +113,8 @@ struct NavigationSystem::Search {
         int index;
     };
     std::vector<Item> heap;
+    std::vector<int> cells;            // the path's jump points, goal first
+    std::vector<glm::vec3> corners;    // the same as points, start first
 
     void Prepare(size_t n) {
         if (g.size() < n) {
@@ -199,6 +201,7 @@ bool NavigationSystem::StepScan() {
     const auto obstacles = GraphObstacles();
     auto& cells = m_scan.pending[m_scan.graph];
     const int end = std::min(graph.Depth(), m_scan.row + graph.Settings().rowsPerStep);
+    const PhysicsWorld::StillScope still(m_physics);  // only reads from here on
     for (int z = m_scan.row; z < end; ++z)
         for (int x = 0; x < graph.Width(); ++x) cells[graph.Index(x, z)] = graph.Evaluate(x, z, m_physics, obstacles);
     m_scan.row = end;
@@ -223,10 +226,7 @@ void NavigationSystem::FinishScan() {
         g.RebuildLinks(0, 0, g.Width() - 1, g.Depth() - 1);
     }
     // Changes reported while the scan ran may have been read before they happened.
-    for (const auto& u : done.queuedUpdates) {
-        if (u.points.empty()) continue;
-        UpdateGraphs(u);
-    }
+    UpdateGraphs(done.queuedUpdates);
 }
 
 float NavigationSystem::ScanProgress() const {
@@ -249,11 +249,16 @@ void NavigationSystem::UpdateGraphs(const Bounds& bounds) {
     UpdateGraphs(box);
 }
 
-void NavigationSystem::UpdateGraphs(const GraphUpdateShape& shape) {
-    if (shape.points.empty()) return;
-    if (m_scan.active) m_scan.queuedUpdates.push_back(shape);
-    const Bounds bounds = shape.GetBounds();
-    for (const auto& g : m_graphs) UpdateCells(*g, bounds, &shape);
+void NavigationSystem::UpdateGraphs(const GraphUpdateShape& shape) { UpdateGraphs(std::span(&shape, 1)); }
+
+void NavigationSystem::UpdateGraphs(std::span<const GraphUpdateShape> shapes) {
+    for (const auto& g : m_graphs) g->BeginUpdateBatch();
+    for (const GraphUpdateShape& shape : shapes) {
+        if (shape.points.empty()) continue;
+        if (m_scan.active) m_scan.queuedUpdates.push_back(shape);
+        const Bounds bounds = shape.GetBounds();
+        for (const auto& g : m_graphs) UpdateCells(*g, bounds, &shape);
+    }
 }
 
 void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const GraphUpdateShape* shape) {
@@ -268,12 +273,15 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
     int cx0, cz0, cx1, cz1;
     graph.WorldToCell(lo, cx0, cz0);
     graph.WorldToCell(hi, cx1, cz1);
+    const PhysicsWorld::StillScope still(m_physics);  // only reads from here on
     for (int z = cz0; z <= cz1; ++z)
         for (int x = cx0; x <= cx1; ++x) {
             const glm::vec3 c = graph.CellCenter(x, z);
             if (c.x < lo.x || c.x > hi.x || c.z < lo.z || c.z > hi.z) continue;
             if (useHull && !InConvex(hull, {c.x, c.z})) continue;
             const GridGraph::Cell before = graph.Cells()[graph.Index(x, z)];
+            // Read earlier in this batch: it holds that answer (a NaN height never compares equal).
+            if (!graph.FirstInBatch(x, z) && !std::isnan(before.height)) continue;
             const GridGraph::Cell after = graph.Evaluate(x, z, m_physics, obstacles);
             if (after.ground == before.ground && after.open == before.open && after.height == before.height) continue;
             graph.SetCell(x, z, after);
@@ -517,16 +525,18 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
     if (!reached) return result;  // areas said it was reachable; a stale area map is the only way here
 
     // Jump points from start to goal are the corners of the grid path.
-    std::vector<int> cells;
+    std::vector<int>& cells = s.cells;
+    cells.clear();
     for (int i = goalIndex; i >= 0; i = s.parent[static_cast<size_t>(i)]) cells.push_back(i);
-    std::reverse(cells.begin(), cells.end());
-    std::vector<glm::vec3> corners;
+    std::vector<glm::vec3>& corners = s.corners;
+    corners.clear();
     corners.push_back(start);
-    for (int c : cells) corners.push_back(g.CellCenter(c % w, c / w));
+    for (auto c = cells.rbegin(); c != cells.rend(); ++c) corners.push_back(g.CellCenter(*c % w, *c / w));
     if (complete) corners.back() = glm::vec3(end.x, corners.back().y, end.z);
     if (corners.size() >= 2 && cells.size() == 1 && glm::distance(corners[0], corners[1]) < 1e-4f) corners.pop_back();
 
     // String pulling: from each kept point jump to the farthest corner in straight sight.
+    result.points.reserve(std::max<size_t>(corners.size(), 2));
     result.points.push_back(corners.front());
     size_t anchor = 0;
     while (anchor + 1 < corners.size()) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/nav/grid_graph.h"
@@ -85,6 +86,9 @@ public:
     // bounds' y range is not used to skip cells) or inside the shape.
     void UpdateGraphs(const Bounds& bounds);
     void UpdateGraphs(const GraphUpdateShape& shape);
+    // The shapes one after another, as separate calls would; a cell inside several
+    // is read once, since nothing can move between them.
+    void UpdateGraphs(std::span<const GraphUpdateShape> shapes);
 
     // A* from start to end over the graph holding start. No graph there: a
     // straight two-point path. An unreachable end gives the path to the walkable

@@ -9,7 +9,57 @@ namespace platform {
 namespace {
 // A collider spanning more cells than this is tested by every query instead.
 constexpr int64_t kMaxCellsPerEntry = 4096;
+
+float MaxAbs(const glm::vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+float Frobenius(const glm::mat3& m) {
+    float sum = 0.f;
+    for (int col = 0; col < 3; ++col) sum += glm::dot(m[col], m[col]);
+    return std::sqrt(sum);
+}
 }  // namespace
+
+PhysicsWorld::StillScope::StillScope(PhysicsWorld& world) : m_world(world) {
+    if (m_world.m_stillDepth++ > 0) return;
+    if (++m_world.m_stillScope == 0) {
+        for (auto& e : m_world.m_entries) e.stillScope = 0;
+        m_world.m_stillScope = 1;
+    }
+}
+
+PhysicsWorld::StillScope::~StillScope() { --m_world.m_stillDepth; }
+
+bool PhysicsWorld::StillAsSynced(Entry& e) {
+    if (e.stillScope != m_stillScope) {
+        e.stillScope = m_stillScope;
+        e.still = false;
+        if (e.collider->GetNode()->LocalToWorldMatrix() == e.matrix) {
+            e.collider->ShapeSignature(m_scratchShape);
+            e.still = m_scratchShape == e.shape;
+        }
+    }
+    return e.still;
+}
+
+bool PhysicsWorld::RayMisses(const Entry& e, const Ray& ray, float originSize) {
+    const float pad = e.padding + e.tolerance * originSize;
+    if (!e.rejectable || !(pad < INFINITY)) return false;
+    // Written so that a NaN never reports a miss.
+    const glm::vec3 lo = e.bounds.Min(), hi = e.bounds.Max();
+    float t0 = -INFINITY, t1 = INFINITY;
+    for (int a = 0; a < 3; ++a) {
+        const float o = ray.origin[a], d = ray.direction[a], l = lo[a] - pad, h = hi[a] + pad;
+        if (d == 0.f) {
+            if (o < l || o > h) return true;
+            continue;
+        }
+        float tn = (l - o) / d, tf = (h - o) / d;
+        if (tn > tf) std::swap(tn, tf);
+        if (tn > t0) t0 = tn;
+        if (tf < t1) t1 = tf;
+    }
+    return t0 > t1 || t1 < 0.f;
+}
 
 PhysicsWorld::PhysicsWorld(const FrameTime* clock, float cellSize)
     : m_clock(clock), m_cellSize(cellSize > 0.f ? cellSize : 16.f) {}
@@ -112,6 +162,17 @@ void PhysicsWorld::Refresh(int slot) {
     e.matrix = c->GetNode()->LocalToWorldMatrix();
     c->ShapeSignature(e.shape);
     e.bounds = c->ComputeWorldBounds();
+    e.stillScope = 0;
+    // The shapes' own ray tests run through the inverse matrix, whose rounding grows with
+    // the condition number; the padding grows with it (and nearly singular ones get none).
+    const glm::mat3 linear(e.matrix);
+    const float cond = std::fabs(glm::determinant(linear)) > 1e-18f
+                           ? Frobenius(linear) * Frobenius(glm::inverse(linear))
+                           : INFINITY;
+    const float size = e.bounds.IsEmpty() ? INFINITY : std::max(MaxAbs(e.bounds.Min()), MaxAbs(e.bounds.Max()));
+    e.rejectable = std::isfinite(size) && std::isfinite(cond) && cond <= 1e3f;
+    e.tolerance = 1e-5f * cond;
+    e.padding = e.tolerance * (1.f + size);
     Bin(slot);
 }
 
@@ -206,11 +267,14 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!(len > 0.f) || !(maxDistance >= 0.f)) return false;
     SyncIfNeeded();
     const Ray ray{origin, direction / len};
+    const float originSize = MaxAbs(ray.origin);
     bool found = false;
     RaycastHit candidate;
     Traverse(ray.origin, ray.direction, maxDistance, [&](int slot) {
-        Collider* c = m_entries[static_cast<size_t>(slot)].collider;
+        Entry& e = m_entries[static_cast<size_t>(slot)];
+        Collider* c = e.collider;
         const float best = found ? hit.distance : maxDistance;
+        if (SurelyMissed(e, ray, originSize)) return best;
         if (!mask.Contains(c->GetNode()->Layer()) || !c->IsActiveAndEnabled()) return best;
         if (c->Raycast(ray, best, candidate) && (!found || candidate.distance < hit.distance)) {
             hit = candidate;
@@ -230,10 +294,12 @@ size_t PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direct
     if (!(len > 0.f) || !(maxDistance >= 0.f)) return 0;
     SyncIfNeeded();
     const Ray ray{origin, direction / len};
+    const float originSize = MaxAbs(ray.origin);
     RaycastHit candidate;
     Traverse(ray.origin, ray.direction, maxDistance, [&](int slot) {
-        Collider* c = m_entries[static_cast<size_t>(slot)].collider;
-        if (mask.Contains(c->GetNode()->Layer()) && c->IsActiveAndEnabled() &&
+        Entry& e = m_entries[static_cast<size_t>(slot)];
+        Collider* c = e.collider;
+        if (!SurelyMissed(e, ray, originSize) && mask.Contains(c->GetNode()->Layer()) && c->IsActiveAndEnabled() &&
             c->Raycast(ray, maxDistance, candidate)) {
             candidate.collider = c;
             candidate.node = c->GetNode();

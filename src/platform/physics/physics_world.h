@@ -46,6 +46,20 @@ public:
     // Does any collider on the mask's layers touch the axis-aligned box?
     bool CheckBox(const glm::vec3& center, const glm::vec3& halfExtents, LayerMask mask);
 
+    // While one is alive, the caller promises that nothing moves or changes between its
+    // queries (a graph reading many cells): each collider is then checked against its
+    // synced transform and shape once, and rays skip colliders whose bounds they miss.
+    class StillScope {
+    public:
+        explicit StillScope(PhysicsWorld& world);
+        ~StillScope();
+        StillScope(const StillScope&) = delete;
+        StillScope& operator=(const StillScope&) = delete;
+
+    private:
+        PhysicsWorld& m_world;
+    };
+
     // Re-reads every collider's transform and shape now.
     void SyncTransforms();
     // Re-read transforms before every query instead of once per frame.
@@ -69,7 +83,20 @@ private:
         bool big = false;                      // listed in m_big instead of cells
         bool dirty = true;
         uint32_t stamp = 0;
+        // Padding that keeps `bounds` around the shape as the collider's own ray test sees
+        // it (through the inverse matrix): padding + tolerance * the ray origin's size.
+        float padding = 0.f, tolerance = 0.f;
+        bool rejectable = false;   // bounds and padding are usable
+        uint32_t stillScope = 0;   // == m_stillScope: matches the live transform and shape
+        bool still = false;        // the result of that check
     };
+    // Inside a still scope: are the synced bounds those of the collider as it stands?
+    bool StillAsSynced(Entry& e);
+    // Surely no hit of the entry's collider? (false whenever in doubt)
+    static bool RayMisses(const Entry& e, const Ray& ray, float originSize);
+    bool SurelyMissed(Entry& e, const Ray& ray, float originSize) {
+        return m_stillDepth > 0 && RayMisses(e, ray, originSize) && StillAsSynced(e);
+    }
     void SyncIfNeeded();
     void Refresh(int slot);
     void Unbin(int slot);
@@ -91,6 +118,8 @@ private:
     Bounds m_allBounds = Bounds::Empty();  // around every entry (grows only until a full sync)
     int64_t m_syncedFrame = -1;
     uint32_t m_stamp = 0;
+    int m_stillDepth = 0;
+    uint32_t m_stillScope = 0;
     std::vector<float> m_scratchShape;
 };
 

@@ -147,6 +147,60 @@ TEST_F(NavGraphTest, RegionalUpdateOpensARouteAndTouchesOnlyCellsInsideTheBounds
     EXPECT_FALSE(g.IsWalkable(nx, nz));
 }
 
+TEST_F(NavGraphTest, OverlappingShapesUpdatedTogetherReadEachCellOnceAndMatchAFullScan) {
+    Ground({0, 0, 0}, {100, 100});
+    Node* gate = Wall(-2, -6, 2, 6, "gate");
+    Wall(-2, -60, 2, -6, "south");
+    Wall(-2, 6, 2, 60, "north");
+    GridGraph& g = Graph(50, 50, 2.f);
+    nav().Scan();
+    std::vector<uint32_t> before;
+    for (int z = 0; z < g.Depth(); ++z)
+        for (int x = 0; x < g.Width(); ++x) before.push_back(g.EvaluationCount(x, z));
+
+    // Two boxes 20 wide overlapping by 10 around the gate, plus a second, identical
+    // pass over the left one: each cell of the union is read once.
+    auto square = [](float x, float z, float half) {
+        GraphUpdateShape s;
+        s.points = {{x - half, 0, z - half}, {x + half, 0, z - half}, {x + half, 0, z + half}, {x - half, 0, z + half}};
+        s.minimumHeight = 10.f;
+        return s;
+    };
+    const std::vector<GraphUpdateShape> shapes = {square(-5, 0, 10), square(5, 0, 10), square(-5, 0, 10)};
+    gate->SetActive(false);
+    nav().UpdateGraphs(shapes);
+    EXPECT_TRUE(nav().FindPath({-20, 0, 0}, {20, 0, 0}).complete);
+
+    struct Snapshot {
+        std::vector<float> heights;
+        std::vector<uint8_t> links;
+    };
+    auto snapshot = [&] {
+        Snapshot s;
+        for (int z = 0; z < g.Depth(); ++z)
+            for (int x = 0; x < g.Width(); ++x) {
+                s.heights.push_back(g.GroundHeight(x, z));
+                s.links.push_back(g.Links(x, z));
+            }
+        return s;
+    };
+    size_t i = 0;
+    for (int z = 0; z < g.Depth(); ++z)
+        for (int x = 0; x < g.Width(); ++x, ++i) {
+            const glm::vec3 c = g.CellCenter(x, z);
+            const bool inside = c.x >= -15.f && c.x <= 15.f && std::fabs(c.z) <= 10.f;
+            EXPECT_EQ(g.EvaluationCount(x, z), before[i] + (inside ? 1u : 0u)) << x << "," << z;
+        }
+    const Snapshot updated = snapshot();
+    nav().Scan();
+    const Snapshot scanned = snapshot();
+    EXPECT_EQ(updated.links, scanned.links);
+    for (size_t k = 0; k < updated.heights.size(); ++k)
+        EXPECT_TRUE(updated.heights[k] == scanned.heights[k] ||
+                    (std::isnan(updated.heights[k]) && std::isnan(scanned.heights[k])))
+            << k;
+}
+
 TEST_F(NavGraphTest, GraphUpdateShapeOfEightCornersCoversItsHullOnly) {
     // The shape an update of the ground around a point uses: a box 80 x 40 x 80.
     const glm::vec3 point{10, 0, -5};

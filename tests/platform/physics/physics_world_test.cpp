@@ -222,6 +222,77 @@ TEST_F(PhysicsTest, MovedCollidersAreSeenNextFrameOrAfterSync) {
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);  // the smaller size was picked up too
 }
 
+TEST_F(PhysicsTest, StillScopeQueriesMatchPlainOnesAtEdgesCornersAndAfterUnsyncedMoves) {
+    // Rays aimed at faces, edges and corners (a hair inside and outside) of boxes and
+    // spheres that move, turn, stretch and change their fields between rounds without a
+    // sync: inside a still scope every answer must be the plain query's, bit for bit.
+    struct Pose {
+        glm::vec3 position, euler, scale, center, size;
+    };
+    const Pose poses[] = {
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {2, 2, 2}},
+        {{300, -4, 250}, {0, 37, 0}, {3, 1, 0.5f}, {1, 0, -2}, {4, 1, 6}},
+        {{-120, 7, 640}, {25, 80, -10}, {1, 5, 1}, {0, 0.5f, 0}, {0.2f, 3, 8}},
+        {{-120, 7, 640}, {25, 80, -10}, {1, 5, 1}, {0, 0.5f, 0}, {-0.2f, 3, 8}},
+        {{5, 0, 5}, {0, 0, 0}, {0.001f, 1, 1}, {0, 0, 0}, {1, 1, 1}},
+    };
+    Node* n = Box("box", {0, 0, 0}, {1, 1, 1});
+    auto* box = n->GetComponent<BoxCollider>();
+    Node* ball = scene().CreateNode("ball");
+    auto* sphere = ball->AddComponent<SphereCollider>();
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(-1.f, 1.f);
+    int hits = 0;
+    for (int round = 0; round < 10; ++round) {
+        const Pose& pose = poses[round / 2];
+        n->SetPosition(pose.position);
+        n->SetEulerAngles(pose.euler);
+        n->SetLocalScale(pose.scale);
+        box->center = pose.center;
+        box->size = pose.size;
+        ball->SetPosition(pose.position + glm::vec3(0, 0, 3));
+        sphere->radius = pose.size.z * 0.5f;
+        physics().SyncTransforms();
+        if (round % 2 == 1) {  // moved a little after the sync: still listed where it was
+            n->SetPosition(pose.position + glm::vec3(0.05f, -0.02f, 0.03f));
+            n->SetEulerAngles(pose.euler + glm::vec3(0, 0.5f, 0));
+            box->size = pose.size * 1.01f;
+            sphere->radius *= 1.01f;
+        }
+        const glm::mat4& toWorld = n->LocalToWorldMatrix();
+        const glm::vec3 h = glm::abs(box->size) * 0.5f;
+        for (int r = 0; r < 400; ++r) {
+            glm::vec3 local(unit(rng), unit(rng), unit(rng));
+            for (int a = 0; a < 1 + r % 3; ++a) local[(r + a) % 3] = unit(rng) < 0.f ? -1.f : 1.f;  // face, edge, corner
+            const float nudge = r % 4 == 0 ? 0.f : (r % 4 == 1 ? 1e-4f : -1e-4f);
+            glm::vec3 target = glm::vec3(toWorld * glm::vec4(box->center + local * (h * (1.f + nudge)), 1.f));
+            if (r % 7 == 0) target = ball->Position() + glm::normalize(local) * sphere->radius * (1.f + nudge);
+            const glm::vec3 from = target + 30.f * glm::normalize(glm::vec3(unit(rng), unit(rng), unit(rng)));
+            const glm::vec3 dir = r % 9 == 0 ? kDown : target - from;
+            const float length = r % 5 == 0 ? 29.f : PhysicsWorld::kInfinity;
+            RaycastHit plain, still;
+            const bool wanted = physics().Raycast(from, dir, length, LayerMask::All(), plain);
+            const std::vector<RaycastHit> plainAll = physics().RaycastAll(from, dir, length, LayerMask::All());
+            bool got;
+            std::vector<RaycastHit> stillAll;
+            {
+                const PhysicsWorld::StillScope scope(physics());
+                got = physics().Raycast(from, dir, length, LayerMask::All(), still);
+                stillAll = physics().RaycastAll(from, dir, length, LayerMask::All());
+            }
+            ASSERT_EQ(got, wanted) << "round " << round << " ray " << r;
+            ASSERT_EQ(stillAll.size(), plainAll.size()) << "round " << round << " ray " << r;
+            if (!wanted) continue;
+            ++hits;
+            EXPECT_EQ(still.distance, plain.distance);
+            EXPECT_EQ(still.point, plain.point);
+            EXPECT_EQ(still.normal, plain.normal);
+            EXPECT_EQ(still.collider, plain.collider);
+        }
+    }
+    EXPECT_GT(hits, 2000) << "the rays must mostly hit for the comparison to mean anything";
+}
+
 TEST_F(PhysicsTest, GridAgreesWithTestingEveryColliderForManyRays) {
     // 3000 random boxes and spheres; every query must match a brute-force pass over all of them.
     std::mt19937 rng(7);
