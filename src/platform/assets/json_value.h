@@ -2,17 +2,18 @@
 // from nlohmann's event parser: it accepts exactly what nlohmann::json::parse
 // accepts (a UTF-8 byte order mark is skipped; a NUL byte outside a string ends
 // the text) and keeps the same number kinds and object order: members sorted
-// by key, a repeated key keeping its last value. It is several times cheaper
-// to build than an nlohmann::json document.
-//   auto doc = platform::JsonValue::Parse(text);
-//   if (doc && doc->IsObject()) if (const JsonValue* n = doc->Find("name")) ...
+// by key, a repeated key keeping its last value. Values are small plain
+// records in blocks owned by the document, so building and dropping a tree
+// costs a few allocations instead of some per value.
+//   auto doc = platform::JsonDocument::Parse(text);
+//   if (doc && doc->Root().IsObject()) if (const JsonValue* n = doc->Root().Find("name")) ...
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
+#include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -22,11 +23,6 @@ public:
     // Integers without a sign are Unsigned, as nlohmann stores them.
     enum class Kind : uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
     struct Member;
-
-    // None when the text is not one valid JSON value; a nesting deeper than
-    // kMaxDepth also gives none, with `tooDeep` set.
-    static std::optional<JsonValue> Parse(std::string_view text, bool* tooDeep = nullptr);
-    static constexpr int kMaxDepth = 1000;
 
     Kind GetKind() const { return m_kind; }
     bool IsNull() const { return m_kind == Kind::Null; }
@@ -48,10 +44,11 @@ public:
     uint64_t AsUint64() const;
     double AsDouble() const;
     float AsFloat() const;
-    const std::string& AsString() const { return m_string; }
+    // Empty for other kinds. Valid as long as the document.
+    std::string_view AsString() const { return IsString() ? std::string_view(m_data.text, m_size) : std::string_view(); }
 
-    const std::vector<JsonValue>& Items() const { return m_items; }
-    const std::vector<Member>& Members() const { return m_members; }
+    std::span<const JsonValue> Items() const;
+    std::span<const Member> Members() const;
     size_t Size() const;
     // The member named `key` of an object, or null.
     const JsonValue* Find(std::string_view key) const;
@@ -60,19 +57,36 @@ private:
     friend class JsonReader;
     Kind m_kind = Kind::Null;
     bool m_bool = false;
+    uint32_t m_size = 0;  // string length or entry count
     union {
         int64_t i;
         uint64_t u;
         double d;
-    } m_number{};
-    std::string m_string;
-    std::vector<JsonValue> m_items;
-    std::vector<Member> m_members;
+        const char* text;
+        const JsonValue* items;
+        const Member* members;
+    } m_data{};
 };
 
 struct JsonValue::Member {
-    std::string key;
+    std::string_view key;
     JsonValue value;
+};
+
+// A parsed text: the root value and the blocks every value and string lives in.
+class JsonDocument {
+public:
+    // None when the text is not one valid JSON value; a nesting deeper than
+    // kMaxDepth also gives none, with `tooDeep` set.
+    static std::optional<JsonDocument> Parse(std::string_view text, bool* tooDeep = nullptr);
+    static constexpr int kMaxDepth = 1000;
+
+    const JsonValue& Root() const { return m_root; }
+
+private:
+    friend class JsonReader;
+    std::vector<std::unique_ptr<uint64_t[]>> m_blocks;
+    JsonValue m_root;
 };
 
 }  // namespace platform

@@ -35,7 +35,7 @@ int HexDigit(char c) {
 
 bool ReadColor(const JsonValue& j, glm::vec4& out) {
     if (j.IsString()) {
-        const std::string& s = j.AsString();
+        const std::string_view s = j.AsString();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
         float c[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
@@ -60,7 +60,7 @@ bool ReadStrings(const JsonValue& j, std::vector<std::string>& out) {
     out.reserve(j.Size());
     for (const auto& e : j.Items()) {
         if (!e.IsString()) return false;
-        out.push_back(e.AsString());
+        out.emplace_back(e.AsString());
     }
     return true;
 }
@@ -194,7 +194,7 @@ private:
             Error(node.path, fmt::format("component #{} has no \"type\"", index + 1));
             return;
         }
-        const std::string& typeName = typeIt->AsString();
+        const std::string_view typeName = typeIt->AsString();
         TemplateComponent comp;
         comp.type = m_registry.Find(typeName);
         if (!comp.type) {
@@ -224,7 +224,7 @@ private:
         node.components.push_back(std::move(comp));
     }
 
-    void ParseField(const std::string& name, const JsonValue& v, TemplateComponent& comp, const TemplateNode& node) {
+    void ParseField(std::string_view name, const JsonValue& v, TemplateComponent& comp, const TemplateNode& node) {
         const ComponentTypeInfo& type = *comp.type;
         const int index = type.FindField(name);
         if (index < 0) {
@@ -246,7 +246,7 @@ private:
                 if (v.IsBoolean()) value = v.AsBool();
                 break;
             case FieldType::String:
-                if (v.IsString()) value = v.AsString();
+                if (v.IsString()) value = std::string(v.AsString());
                 break;
             case FieldType::Vec2: {
                 glm::vec2 p;
@@ -271,7 +271,7 @@ private:
             }
             case FieldType::NodeRef:
                 if (v.IsString())
-                    value = v.AsString();
+                    value = std::string(v.AsString());
                 else if (v.IsNull())
                     value = std::string();
                 break;
@@ -306,14 +306,14 @@ private:
 std::shared_ptr<const Template> Template::Parse(std::string_view text, std::string name, std::string file,
                                                 const ComponentRegistry& registry) {
     bool tooDeep = false;
-    std::optional<JsonValue> parsed = JsonValue::Parse(text, &tooDeep);
+    std::optional<JsonDocument> parsed = JsonDocument::Parse(text, &tooDeep);
     if (!parsed) {
         const std::string syntax =
-            tooDeep ? fmt::format("nested deeper than {} levels", JsonValue::kMaxDepth) : JsonSyntaxError(text);
+            tooDeep ? fmt::format("nested deeper than {} levels", JsonDocument::kMaxDepth) : JsonSyntaxError(text);
         Log::Error(fmt::format("Template {}: malformed JSON: {}", file, syntax.empty() ? std::string("unreadable") : syntax));
         return nullptr;
     }
-    const JsonValue& doc = *parsed;
+    const JsonValue& doc = parsed->Root();
     if (!doc.IsObject()) {
         Log::Error(fmt::format("Template {}: the file must hold one node object, got {}", file, doc.TypeName()));
         return nullptr;

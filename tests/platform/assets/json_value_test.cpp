@@ -48,7 +48,8 @@ using nlohmann::json;
             size_t i = 0;
             for (auto it = j.begin(); it != j.end(); ++it, ++i) {
                 const auto& m = v.Members()[i];
-                if (m.key != it.key()) return differs("member " + std::to_string(i) + " is \"" + m.key + "\", want \"" + it.key() + "\"");
+                if (m.key != it.key())
+                    return differs("member " + std::to_string(i) + " is \"" + std::string(m.key) + "\", want \"" + it.key() + "\"");
                 if (auto r = SameTree(m.value, it.value(), at + "." + it.key()); !r) return r;
                 if (v.Find(it.key()) != &m.value) return differs("Find(\"" + it.key() + "\") misses");
             }
@@ -92,10 +93,10 @@ TEST(JsonValueTest, AcceptsAndReadsExactlyWhatNlohmannDoes) {
     for (const std::string& text : cases) {
         SCOPED_TRACE("text: " + text);
         const json want = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        const std::optional<JsonValue> got = JsonValue::Parse(text);
+        const std::optional<JsonDocument> got = JsonDocument::Parse(text);
         ASSERT_EQ(got.has_value(), !want.is_discarded());
         if (got) {
-            EXPECT_TRUE(SameTree(*got, want));
+            EXPECT_TRUE(SameTree(got->Root(), want));
         }
     }
 }
@@ -104,27 +105,27 @@ TEST(JsonValueTest, NumbersConvertLikeNlohmann) {
     // An integer becomes a float directly, not through a double (16777217 and 2^60+1 round differently).
     const std::string text = "[16777217, -16777217, 1152921504606846977, 18446744073709551615, 0.1, -0, 2.5e-3]";
     const json want = json::parse(text);
-    const std::optional<JsonValue> got = JsonValue::Parse(text);
+    const std::optional<JsonDocument> got = JsonDocument::Parse(text);
     ASSERT_TRUE(got);
     for (size_t i = 0; i < want.size(); ++i) {
-        const float a = want[i].get<float>(), b = got->Items()[i].AsFloat();
+        const float a = want[i].get<float>(), b = got->Root().Items()[i].AsFloat();
         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
-        EXPECT_EQ(want[i].get<int64_t>(), got->Items()[i].AsInt64()) << i;
-        EXPECT_EQ(want[i].get<double>(), got->Items()[i].AsDouble()) << i;
+        EXPECT_EQ(want[i].get<int64_t>(), got->Root().Items()[i].AsInt64()) << i;
+        EXPECT_EQ(want[i].get<double>(), got->Root().Items()[i].AsDouble()) << i;
     }
 }
 
 TEST(JsonValueTest, DeepNestingIsReadWithoutRecursionUpToTheLimit) {
     const auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
     bool tooDeep = true;
-    std::optional<JsonValue> ok = JsonValue::Parse(nested(JsonValue::kMaxDepth), &tooDeep);
+    std::optional<JsonDocument> ok = JsonDocument::Parse(nested(JsonDocument::kMaxDepth), &tooDeep);
     ASSERT_TRUE(ok);
     EXPECT_FALSE(tooDeep);
-    EXPECT_EQ(ok->Size(), 1u);
+    EXPECT_EQ(ok->Root().Size(), 1u);
 
-    EXPECT_FALSE(JsonValue::Parse(nested(JsonValue::kMaxDepth + 1), &tooDeep));
+    EXPECT_FALSE(JsonDocument::Parse(nested(JsonDocument::kMaxDepth + 1), &tooDeep));
     EXPECT_TRUE(tooDeep);
-    EXPECT_FALSE(JsonValue::Parse("[[1]", &tooDeep));
+    EXPECT_FALSE(JsonDocument::Parse("[[1]", &tooDeep));
     EXPECT_FALSE(tooDeep) << "a plain syntax error is not a depth problem";
 }
 
