@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -68,13 +70,20 @@ bool Normalise(std::string_view s, std::string& out, bool allowFraction) {
 bool ParseDouble(std::string_view text, double& out) {
     std::string norm;
     if (!Normalise(text, norm, true)) return false;
-    // The classic locale keeps '.' as the decimal point whatever the process locale says,
-    // and works on standard libraries without floating-point from_chars.
-    std::istringstream in(norm);
-    in.imbue(std::locale::classic());
     double v = 0;
-    in >> v;
-    if (in.fail()) return false;  // out of range
+    if (*std::localeconv()->decimal_point == '.') {
+        // strtod reads the normalised text exactly as the classic-locale stream below
+        // does (both round correctly), without building a stream per number.
+        v = std::strtod(norm.c_str(), nullptr);
+        if (std::isinf(v)) return false;  // out of range
+    } else {
+        // The classic locale keeps '.' as the decimal point whatever the process locale says,
+        // and works on standard libraries without floating-point from_chars.
+        std::istringstream in(norm);
+        in.imbue(std::locale::classic());
+        in >> v;
+        if (in.fail()) return false;  // out of range
+    }
     out = v;
     return true;
 }
