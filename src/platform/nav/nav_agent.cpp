@@ -51,14 +51,21 @@ void NavAgent::SearchPath() {
         r.found = r.complete = true;
     }
     m_path = std::move(r.points);
+    m_tail.assign(m_path.size(), 0.0);
+    for (size_t i = m_path.size(); i-- > 1;) {
+        const double dx = static_cast<double>(m_path[i].x) - m_path[i - 1].x;
+        const double dz = static_cast<double>(m_path[i].z) - m_path[i - 1].z;
+        m_tail[i - 1] = m_tail[i] + std::sqrt(dx * dx + dz * dz);
+    }
     m_pathComplete = r.complete;
     m_corner = m_path.size() > 1 ? 1 : 0;
     m_searchedFor = destination;
-    m_reachedEnd = !m_path.empty() && RemainingDistance() <= endReachedDistance;
+    m_reachedEnd = !m_path.empty() && RemainingWithin(from, endReachedDistance);
 }
 
 void NavAgent::ClearPath() {
     m_path.clear();
+    m_tail.clear();
     m_corner = 0;
     m_reachedEnd = false;
     m_pathComplete = false;
@@ -66,11 +73,27 @@ void NavAgent::ClearPath() {
 
 float NavAgent::RemainingDistance() const {
     if (m_path.empty() || !GetNode()) return 0.f;
-    const glm::vec3 p = GetNode()->Position();
+    return RemainingFrom(GetNode()->Position());
+}
+
+float NavAgent::RemainingFrom(const glm::vec3& p) const {
     if (m_corner >= m_path.size()) return DistXZ(p, m_path.back());
     float d = DistXZ(p, m_path[m_corner]);
     for (size_t i = m_corner + 1; i < m_path.size(); ++i) d += DistXZ(m_path[i - 1], m_path[i]);
     return d;
+}
+
+bool NavAgent::RemainingWithin(const glm::vec3& p, float limit) const {
+    if (m_corner + 1 < m_path.size()) {
+        // The float sum of n lengths is within a few n roundings of the exact one; the
+        // slack is far above that, so only a sum near the limit is worked out term by term.
+        const double dx = static_cast<double>(p.x) - m_path[m_corner].x;
+        const double dz = static_cast<double>(p.z) - m_path[m_corner].z;
+        const double rough = std::sqrt(dx * dx + dz * dz) + m_tail[m_corner];
+        const double terms = static_cast<double>(m_path.size() - m_corner) + 4.0;
+        if (rough - terms * (1e-6 * rough + 1e-18) > static_cast<double>(limit)) return false;
+    }
+    return RemainingFrom(p) <= limit;
 }
 
 glm::vec3 NavAgent::SteeringTarget() const {
@@ -131,8 +154,7 @@ void NavAgent::Update() {
 
     // Corners already under the agent are passed.
     while (m_corner + 1 < m_path.size() && DistXZ(pos, m_path[m_corner]) <= kCornerReached) ++m_corner;
-    const float remaining = RemainingDistance();
-    m_reachedEnd = !m_path.empty() && remaining <= endReachedDistance;
+    m_reachedEnd = !m_path.empty() && RemainingWithin(pos, endReachedDistance);
 
     const bool go = !m_path.empty() && !isStopped && !m_reachedEnd;
     const float targetSpeed = go ? std::max(0.f, maxSpeed) : 0.f;
@@ -173,23 +195,28 @@ void NavAgent::Update() {
         }
     }
     ApplyGravity(next, dt);
-    node->SetPosition(next);
 
     const glm::vec3 moved = next - pos;
     m_velocity = moved / dt;
+    bool turned = false;
+    glm::quat rotation;
     if (updateRotation) {
         const glm::vec3 flat(moved.x, 0.f, moved.z);
         if (glm::dot(flat, flat) > 1e-10f) {
+            // Read before the node is moved, while its world values are still up to date.
             const float current = math::QuatToYaw(node->Rotation());
             const float wanted = math::SignedAngle(math::kForward, flat, math::kUp);
             const float delta = math::DeltaAngle(current, wanted);
             const float maxTurn = rotationSpeed * dt;
             const float yaw = current + std::clamp(delta, -maxTurn, maxTurn);
-            node->SetRotation(math::AngleAxis(yaw, math::kUp));
+            rotation = math::AngleAxis(yaw, math::kUp);
+            turned = true;
         }
     }
+    node->SetPosition(next);
+    if (turned) node->SetRotation(rotation);
     m_lastPosition = next;
-    m_reachedEnd = !m_path.empty() && RemainingDistance() <= endReachedDistance;
+    m_reachedEnd = !m_path.empty() && RemainingWithin(node->Position(), endReachedDistance);
 }
 
 void NavAgent::ApplyGravity(glm::vec3& position, float dt) {

@@ -76,11 +76,17 @@ public:
 private:
     friend class NavigationSystem;
     bool DestinationMovedSinceSearch() const;
+    // RemainingDistance as seen from `p` (the node's position).
+    float RemainingFrom(const glm::vec3& p) const;
+    // RemainingFrom(p) <= limit, deciding most far-off cases from the path's tail lengths.
+    bool RemainingWithin(const glm::vec3& p, float limit) const;
     void LookUpController(const Node& node) const;
     void ApplyGravity(glm::vec3& position, float dt);
 
     NavigationSystem* m_system = nullptr;
     std::vector<glm::vec3> m_path;
+    // m_tail[i]: the path's length from corner i to its end, in double.
+    std::vector<double> m_tail;
     size_t m_corner = 0;
     glm::vec3 m_searchedFor{std::numeric_limits<float>::infinity()};
     glm::vec3 m_lastPosition{0.f};

@@ -561,6 +561,7 @@ ObstacleHandle NavigationSystem::AddObstacle(std::vector<glm::vec3> vertices, fl
     o->space = localSpace;
     o->blocksGraph = blocksGraph;
     o->RefreshWorld();
+    ++m_obstaclesVersion;
     for (size_t i = 0; i < m_obstacles.size(); ++i)
         if (!m_obstacles[i]) {
             m_obstacles[i] = std::move(o);
@@ -571,6 +572,7 @@ ObstacleHandle NavigationSystem::AddObstacle(std::vector<glm::vec3> vertices, fl
 }
 
 void NavigationSystem::RemoveObstacle(ObstacleHandle h) {
+    ++m_obstaclesVersion;
     if (h >= 0 && static_cast<size_t>(h) < m_obstacles.size()) m_obstacles[static_cast<size_t>(h)].reset();
 }
 
@@ -584,6 +586,7 @@ size_t NavigationSystem::ObstacleCount() const {
 }
 
 void NavigationSystem::RefreshObstacles() {
+    ++m_obstaclesVersion;
     for (auto& o : m_obstacles)
         if (o && o->space) o->RefreshWorld();
 }

@@ -105,6 +105,9 @@ public:
     size_t ObstacleCount() const;
     // Refreshes the world vertices of obstacles in local coordinates.
     void RefreshObstacles();
+    // Changes whenever an obstacle is added, removed or refreshed, so what is worked
+    // out from the obstacles can be kept until then.
+    uint32_t ObstaclesVersion() const { return m_obstaclesVersion; }
     template <typename F>
     void ForEachObstacle(F&& f) const {
         for (const auto& o : m_obstacles)
@@ -137,6 +140,7 @@ private:
     std::vector<std::unique_ptr<GridGraph>> m_graphs;
     std::vector<std::unique_ptr<NavObstacle>> m_obstacles;  // index = handle; null = removed
     std::vector<NavAgent*> m_agents;
+    uint32_t m_obstaclesVersion = 0;
     ScanState m_scan;
     std::unique_ptr<Search> m_search;
     int m_lastExpanded = 0;

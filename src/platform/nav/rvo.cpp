@@ -72,6 +72,87 @@ bool FarAtLeast(float len, float prefLen, double cosOff, float bound) {
 
 }  // namespace
 
+// How far the agent may move from where the near obstacles were listed before the
+// list must be made again, and how much further out than the reach it looks.
+constexpr float kNearMove = 4.f;
+
+const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem& nav, const glm::vec2& p,
+                                                          float reach) const {
+    if (m_obstaclesOf != &nav || m_obstaclesVersion != nav.ObstaclesVersion()) {
+        m_obstaclesOf = &nav;
+        m_obstaclesVersion = nav.ObstaclesVersion();
+        m_nearValid = false;
+        m_spans.clear();
+        m_fixedEdges.clear();
+        nav.ForEachObstacle([&](const NavObstacle& o) {
+            if (o.world.size() < 2) return;
+            const glm::vec3 lo = o.worldBounds.Min(), hi = o.worldBounds.Max();
+            const auto first = static_cast<uint32_t>(m_fixedEdges.size());
+            for (size_t i = 0; i < o.world.size(); ++i) {
+                const glm::vec3& a3 = o.world[i];
+                const glm::vec3& b3 = o.world[(i + 1) % o.world.size()];
+                FixedEdge e{};
+                e.a = {a3.x, a3.z};
+                e.b = {b3.x, b3.z};
+                const glm::vec2 ab = e.b - e.a;
+                e.len = glm::length(ab);
+                e.degenerate = e.len <= 1e-6f;
+                if (!e.degenerate) {
+                    e.dir = ab / e.len;
+                    e.normal = glm::vec2(-e.dir.y, e.dir.x);
+                }
+                m_fixedEdges.push_back(e);
+            }
+            m_spans.push_back({lo.x, hi.x, lo.z, hi.z, lo.y, lo.y + o.height, first,
+                               static_cast<uint32_t>(o.world.size())});
+        });
+    }
+    if (m_nearValid && reach == m_nearReach && std::fabs(p.x - m_nearAt.x) <= kNearMove &&
+        std::fabs(p.y - m_nearAt.y) <= kNearMove)
+        return m_near;
+    // A span is left out only when it is further than the reach from anywhere within
+    // kNearMove of p, by a slack in double far above the rounding of Avoid's float test.
+    m_near.clear();
+    const double r = reach, far = 2.0 * kNearMove, x = p.x, z = p.y;
+    auto slack = [&](float edge) { return 1e-6 * (std::fabs(static_cast<double>(edge)) + std::fabs(r)); };
+    for (uint32_t i = 0; i < m_spans.size(); ++i) {
+        const ObstacleSpan& o = m_spans[i];
+        if (x + far < o.loX - r - slack(o.loX) || x - far > o.hiX + r + slack(o.hiX) ||
+            z + far < o.loZ - r - slack(o.loZ) || z - far > o.hiZ + r + slack(o.hiZ))
+            continue;
+        m_near.push_back(i);
+    }
+    m_nearAt = p;
+    m_nearReach = reach;
+    m_nearValid = true;
+    return m_near;
+}
+
+const RVOController::Edge& RVOController::EdgeAt(size_t j, const glm::vec2& p) const {
+    Edge& e = m_edges[j];
+    if (e.stamp == m_stamp) return e;
+    const FixedEdge& f = m_fixedEdges[m_edgeSource[m_edgeOrder[j].second]];
+    e = Edge{};
+    e.stamp = m_stamp;
+    e.a = f.a;
+    e.b = f.b;
+    e.toA = e.a - p;
+    e.toB = e.b - p;
+    e.gapA = glm::dot(e.toA, e.toA) - radius * radius;
+    e.gapB = glm::dot(e.toB, e.toB) - radius * radius;
+    e.crossSelf = Cross(e.b - e.a, p - e.a);
+    e.len = f.len;
+    e.degenerate = f.degenerate;
+    if (!e.degenerate) {
+        e.dir = f.dir;
+        e.normal = f.normal;
+        e.side = glm::dot(p - e.a, e.normal);
+        e.along = glm::dot(p - e.a, e.dir);
+        e.touching = std::fabs(e.side) <= radius && e.along >= 0.f && e.along <= e.len;
+    }
+    return e;
+}
+
 // Earliest t at which own disc (radius) moving with v touches the segment.
 float RVOController::TimeToEdge(const Edge& e, const glm::vec2& v) const {
     if (!e.degenerate && e.touching) return 0.f;
@@ -102,7 +183,7 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
     std::vector<Neighbour>& others = m_neighbours;
     others.clear();
     for (NavAgent* a : nav->Agents()) {
-        if (a == &self || !a->GetNode() || !a->IsActiveAndEnabled()) continue;
+        if (a == &self || !a->GetNode()) continue;
         const RVOController* rvo = a->Controller();
         if (!rvo) continue;
         // The cheap distance tests first: most agents are far.
@@ -110,7 +191,7 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         if (std::fabs(q.y - p3.y) > 0.5f * (height + rvo->height) + 1.f) continue;
         const glm::vec2 rel(q.x - p.x, q.z - p.y);
         if (glm::length(rel) > neighbourDistance + rvo->radius) continue;
-        if (!rvo->IsActiveAndEnabled()) continue;
+        if (!a->IsActiveAndEnabled() || !rvo->IsActiveAndEnabled()) continue;
         // Lower priority gives way: the share grows with the other's priority.
         float share = 0.5f;
         const float sum = priority + rvo->priority;
@@ -127,52 +208,37 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         o.gap = glm::dot(o.rel, o.rel) - r * r;
     }
 
-    std::vector<Edge>& edges = m_edges;
-    edges.clear();
-    nav->ForEachObstacle([&](const NavObstacle& o) {
-        if (o.world.size() < 2) return;
-        const glm::vec3 lo = o.worldBounds.Min(), hi = o.worldBounds.Max();
-        const float reach = maxSpeed * obstacleTimeHorizon + radius;
-        if (p.x < lo.x - reach || p.x > hi.x + reach || p.y < lo.z - reach || p.y > hi.z + reach) return;
-        if (p3.y + height < lo.y || p3.y > lo.y + o.height) return;
-        for (size_t i = 0; i < o.world.size(); ++i) {
-            const glm::vec3& a3 = o.world[i];
-            const glm::vec3& b3 = o.world[(i + 1) % o.world.size()];
-            Edge e{};
-            e.a = {a3.x, a3.z};
-            e.b = {b3.x, b3.z};
-            e.toA = e.a - p;
-            e.toB = e.b - p;
-            e.gapA = glm::dot(e.toA, e.toA) - radius * radius;
-            e.gapB = glm::dot(e.toB, e.toB) - radius * radius;
-            const glm::vec2 ab = e.b - e.a;
-            e.crossSelf = Cross(ab, p - e.a);
-            e.len = glm::length(ab);
-            e.degenerate = e.len <= 1e-6f;
-            if (!e.degenerate) {
-                e.dir = ab / e.len;
-                e.normal = glm::vec2(-e.dir.y, e.dir.x);
-                e.side = glm::dot(p - e.a, e.normal);
-                e.along = glm::dot(p - e.a, e.dir);
-                e.touching = std::fabs(e.side) <= radius && e.along >= 0.f && e.along <= e.len;
-            }
-            e.clearance = exhaustiveSearch ? -kInf : Clearance(e.toA, e.toB, radius);
-            edges.push_back(e);
+    // Every edge in reach with its clearance; an edge's other terms are worked out
+    // only when a candidate's scan first comes to it.
+    std::vector<std::pair<float, uint32_t>>& order = m_edgeOrder;
+    order.clear();
+    m_edgeSource.clear();
+    const float reach = maxSpeed * obstacleTimeHorizon + radius;
+    // No candidate's scan goes past a clearance of horizon * speed, so edges further
+    // than that are left out (when every term of that bound is finite).
+    const bool finite = std::isfinite(vPref.x) && std::isfinite(vPref.y) && std::isfinite(maxSpeed) &&
+                        std::isfinite(obstacleTimeHorizon);
+    const float unreachable = finite ? std::max(0.f, obstacleTimeHorizon) * maxSpeed * 1.001f + 1e-3f : kInf;
+    for (uint32_t i : NearObstacles(*nav, p, reach)) {
+        const ObstacleSpan& o = m_spans[i];
+        if (p.x < o.loX - reach || p.x > o.hiX + reach || p.y < o.loZ - reach || p.y > o.hiZ + reach) continue;
+        if (p3.y + height < o.loY || p3.y > o.topY) continue;
+        for (uint32_t k = o.first; k < o.first + o.count; ++k) {
+            const FixedEdge& f = m_fixedEdges[k];
+            const float clearance = exhaustiveSearch ? -kInf : Clearance(f.a - p, f.b - p, radius);
+            if (clearance > unreachable) continue;
+            order.emplace_back(clearance, static_cast<uint32_t>(order.size()));
+            m_edgeSource.push_back(k);
         }
-    });
-    if (others.empty() && edges.empty()) return desired;
-    if (!exhaustiveSearch && edges.size() > 1) {
-        // Nearest edges first: a candidate's scan stops at the first edge it cannot reach
-        // sooner. The keys are sorted and the edges moved once, not swapped about.
-        std::vector<std::pair<float, uint32_t>>& order = m_edgeOrder;
-        order.clear();
-        for (size_t i = 0; i < edges.size(); ++i) order.emplace_back(edges[i].clearance, static_cast<uint32_t>(i));
-        std::sort(order.begin(), order.end());
-        std::vector<Edge>& byClearance = m_sortedEdges;
-        byClearance.clear();
-        for (const auto& [clearance, i] : order) byClearance.push_back(edges[i]);
-        edges.swap(byClearance);
     }
+    if (others.empty() && order.empty()) return desired;
+    // Nearest edges first: a candidate's scan stops at the first edge it cannot reach sooner.
+    if (!exhaustiveSearch && order.size() > 1) std::sort(order.begin(), order.end());
+    if (++m_stamp == 0) {
+        for (Edge& e : m_edges) e.stamp = 0;
+        m_stamp = 1;
+    }
+    if (m_edges.size() < order.size()) m_edges.resize(order.size(), Edge{});
 
     // Sampled reciprocal velocity obstacles: the candidate with the least penalty
     // (distance from the preferred velocity plus a cost that grows as a collision nears).
@@ -201,8 +267,9 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
             if (tc < before && loses()) return kInf;
         }
         const float speed = glm::length(v);
-        for (const Edge& e : edges) {
-            if (e.clearance > std::max(0.f, std::min(tc, obstacleTimeHorizon)) * speed) break;
+        for (size_t j = 0; j < order.size(); ++j) {
+            if (order[j].first > std::max(0.f, std::min(tc, obstacleTimeHorizon)) * speed) break;
+            const Edge& e = EdgeAt(j, p);
             const float t = TimeToEdge(e, v);
             const float before = tc;
             if (t == 0.f) {

@@ -53,14 +53,43 @@ private:
         float crossSelf;     // Cross(b - a, self - a)
         bool degenerate;     // too short for a direction
         bool touching;       // self's disc already overlaps the segment's inner part
-        float clearance;     // a lower bound of how far self moves before it can touch the edge
+        uint32_t stamp;      // the Avoid call these terms were worked out for
+    };
+    // An obstacle's x/z bounds, height range and edges (in m_fixedEdges), and what
+    // of each edge does not depend on the agent.
+    struct ObstacleSpan {
+        float loX, hiX, loZ, hiZ, loY, topY;
+        uint32_t first, count;
+    };
+    struct FixedEdge {
+        glm::vec2 a, b;
+        float len;
+        glm::vec2 dir, normal;
+        bool degenerate;
     };
     float TimeToEdge(const Edge& e, const glm::vec2& v) const;
+    // The spans that may be within `reach` of p: those near where the list was last
+    // made, made again when the agent moved away from there or the obstacles changed.
+    const std::vector<uint32_t>& NearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const;
+    // The j-th edge of the scan order with its terms for self at p, worked out on first use.
+    const Edge& EdgeAt(size_t j, const glm::vec2& p) const;
+    mutable const NavigationSystem* m_obstaclesOf = nullptr;
+    mutable uint32_t m_obstaclesVersion = 0;
+    mutable std::vector<ObstacleSpan> m_spans;
+    mutable std::vector<FixedEdge> m_fixedEdges;
+    mutable std::vector<uint32_t> m_near;
+    mutable glm::vec2 m_nearAt{0.f};
+    mutable float m_nearReach = 0.f;
+    mutable bool m_nearValid = false;
     // Scratch lists, kept to save an allocation per frame.
     mutable std::vector<Neighbour> m_neighbours;
-    mutable std::vector<Edge> m_edges;
-    mutable std::vector<Edge> m_sortedEdges;
+    // The edges in reach in scan order, each as (clearance, index into m_edgeSource):
+    // a lower bound of how far self moves before it can touch the edge, and which
+    // fixed edge it is.
     mutable std::vector<std::pair<float, uint32_t>> m_edgeOrder;
+    mutable std::vector<uint32_t> m_edgeSource;
+    mutable std::vector<Edge> m_edges;  // by scan order
+    mutable uint32_t m_stamp = 0;
 };
 
 class RVOObstacle : public Component {

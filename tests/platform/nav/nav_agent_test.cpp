@@ -93,6 +93,29 @@ TEST_F(NavAgentTest, FollowsTheSearchedPathAroundAWall) {
     EXPECT_GT(maxAbsZ, 40.f);
 }
 
+TEST_F(NavAgentTest, EndFlagAgreesWithTheRemainingDistanceAlongAWindingPath) {
+    // Around a wall the path has several corners; arrival distances near the whole
+    // length, near a leg's length and small ones all have to flip exactly when the
+    // remaining distance comes within them.
+    Wall(-2, -40, 2, 40);
+    nav().UpdateGraphs(Bounds{{0, 0, 0}, {10, 10, 50}});
+    for (float reach : {0.2f, 4.f, 30.f, 60.f, 95.f, 500.f}) {
+        SCOPED_TRACE("arrival distance " + std::to_string(reach));
+        NavAgent* a = Agent("walker", {-20, 0, 0});
+        a->endReachedDistance = reach;
+        a->destination = {20, 0, 0};
+        bool reached = false;
+        for (int i = 0; i < 3000 && !reached; ++i) {
+            Frames(1);
+            ASSERT_TRUE(a->HasPath());
+            reached = a->reachedEndOfPath();
+            EXPECT_EQ(reached, a->RemainingDistance() <= reach) << "frame " << i;
+        }
+        EXPECT_TRUE(reached);
+        scene().DestroyImmediate(a->GetNode());
+    }
+}
+
 TEST_F(NavAgentTest, MovementDisabledLeavesTheNodeToOthers) {
     NavAgent* a = Agent("truck", {-30, 0, 0});
     a->destination = {30, 0, 0};

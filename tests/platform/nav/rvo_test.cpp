@@ -137,5 +137,40 @@ TEST_F(RvoSearchTest, SameChoiceForACrowdAmongMovingAndRemovedObstacles) {
     }
 }
 
+TEST_F(RvoSearchTest, ObstaclesKeptBetweenCallsGiveWhatAFreshLookGives) {
+    // The controller keeps the obstacles near where it last looked; an unused twin at
+    // the same place looks at every obstacle afresh. Steps below, at and above how far
+    // the kept list may be used, with obstacles moved and taken away meanwhile.
+    std::vector<RVOSquareObstacle*> squares;
+    for (int i = 0; i < 8; ++i)
+        squares.push_back(Square({-36.f + 10.f * static_cast<float>(i), 0, 6.f * static_cast<float>(i % 3) - 6.f},
+                                 {3, 3}, 15.f * static_cast<float>(i)));
+    for (float step : {0.5f, 3.9f, 4.f, 4.1f, 7.9f, 8.1f, 30.f}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        NavAgent* a = Agent("a", {-45, 0, -1}, 6.f, 2.5f);
+        for (int k = 0; k * step < 90.f; ++k) {
+            a->GetNode()->SetPosition({-45.f + static_cast<float>(k) * step, 0, -1});
+            if (k % 5 == 4) {
+                Node* moved = squares[static_cast<size_t>(k) % squares.size()]->GetNode();
+                moved->SetPosition(moved->Position() + glm::vec3(0, 0, 1.5f));
+                nav().RefreshObstacles();
+            }
+            if (k % 7 == 6) squares[static_cast<size_t>(k) % squares.size()]->SetEnabled(k % 14 != 6);
+            Node* twinNode = scene().CreateNode("twin");
+            twinNode->SetPosition(a->GetNode()->Position());
+            auto* twin = twinNode->AddComponent<RVOController>();
+            twin->radius = a->Controller()->radius;
+            for (glm::vec3 desired : {glm::vec3(6, 0, 0), glm::vec3(4, 0, 4), glm::vec3(0, 0, -6)}) {
+                const glm::vec3 kept = a->Controller()->Avoid(*a, desired);
+                const glm::vec3 fresh = twin->Avoid(*a, desired);
+                EXPECT_EQ(kept.x, fresh.x) << "at " << a->GetNode()->Position().x;
+                EXPECT_EQ(kept.z, fresh.z) << "at " << a->GetNode()->Position().x;
+            }
+            scene().DestroyImmediate(twinNode);
+        }
+        scene().DestroyImmediate(a->GetNode());
+    }
+}
+
 }  // namespace
 }  // namespace platform
