@@ -8,9 +8,10 @@
 namespace game {
 
 IslandInfo::IslandInfo(int islandID) : IslandID(islandID) {
-    for (int p = 0; p <= 4; ++p) {
+    for (int p = 0; p < kPhases; ++p) {
         const auto phase = static_cast<UpgradePhase>(p);
-        progressDic[phase] = std::make_unique<BuildProgress>(islandID, phase);
+        auto& progress = progressDic[phase] = std::make_unique<BuildProgress>(islandID, phase);
+        m_byPhase[static_cast<size_t>(p)] = progress.get();
     }
     RepairSavedPhases();
 }
@@ -51,8 +52,8 @@ UpgradePhase IslandInfo::OpenedBy(UpgradePhase phase) {
 }
 
 BuildProgress* IslandInfo::Progress(UpgradePhase phase) const {
-    auto it = progressDic.find(phase);
-    return it == progressDic.end() ? nullptr : it->second.get();
+    const int p = static_cast<int>(phase);
+    return p >= 0 && p < kPhases ? m_byPhase[static_cast<size_t>(p)] : nullptr;
 }
 
 void IslandInfo::Reset() {

@@ -1,6 +1,7 @@
 // One island's five phases and its income per second.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -25,6 +26,11 @@ public:
 
     int IslandID;
     std::map<UpgradePhase, std::unique_ptr<BuildProgress>> progressDic;
+
+private:
+    static constexpr int kPhases = 5;
+    // progressDic's entries by phase: Progress is asked for several times a frame.
+    std::array<BuildProgress*, kPhases> m_byPhase{};
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@ UpgradeInfoGroup::UpgradeInfoGroup(int islandID) : IslandID(islandID) {
         const RefUpgrade& row = *entry.value;
         upgradeDic[row.UpgradePhase][row.UpgradeType] = std::make_unique<UpgradeInfo>(islandID, row);
     }
+    for (int t = 0; t < kTypes; ++t) m_byType[static_cast<size_t>(t)] = Search(static_cast<UpgradeType>(t));
 }
 
 void UpgradeInfoGroup::Reset() {
@@ -20,6 +21,12 @@ void UpgradeInfoGroup::Refresh() {
 }
 
 UpgradeInfo* UpgradeInfoGroup::Get(UpgradeType type) const {
+    const int t = static_cast<int>(type);
+    return t >= 0 && t < kTypes ? m_byType[static_cast<size_t>(t)] : Search(type);
+}
+
+// The first phase holding the type wins.
+UpgradeInfo* UpgradeInfoGroup::Search(UpgradeType type) const {
     for (const auto& [phase, infos] : upgradeDic) {
         auto it = infos.find(type);
         if (it != infos.end()) return it->second.get();

@@ -1,6 +1,7 @@
 // The fifteen upgrades of one island, by phase and type.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -19,6 +20,12 @@ public:
 
     int IslandID;
     std::map<UpgradePhase, std::map<UpgradeType, std::unique_ptr<UpgradeInfo>>> upgradeDic;
+
+private:
+    static constexpr int kTypes = 15;
+    UpgradeInfo* Search(UpgradeType type) const;
+    // What Search finds for each type, worked out once: incomes ask for upgrades many times a frame.
+    std::array<UpgradeInfo*, kTypes> m_byType{};
 };
 
 }  // namespace game
