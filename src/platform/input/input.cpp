@@ -162,8 +162,8 @@ Touch Input::GetTouch(int index) const {
     return m_touches[static_cast<size_t>(index)];
 }
 
-bool Input::KeyDown(std::string_view name) const { return m_keysDown.count(KeyName(name)) > 0; }
-bool Input::KeyHeld(std::string_view name) const { return m_keysHeld.count(KeyName(name)) > 0; }
-bool Input::KeyUp(std::string_view name) const { return m_keysUp.count(KeyName(name)) > 0; }
+bool Input::KeyDown(std::string_view name) const { return !m_keysDown.empty() && m_keysDown.count(KeyName(name)) > 0; }
+bool Input::KeyHeld(std::string_view name) const { return !m_keysHeld.empty() && m_keysHeld.count(KeyName(name)) > 0; }
+bool Input::KeyUp(std::string_view name) const { return !m_keysUp.empty() && m_keysUp.count(KeyName(name)) > 0; }
 
 }  // namespace platform
