@@ -41,26 +41,6 @@ bool PhysicsWorld::StillAsSynced(Entry& e) {
     return e.still;
 }
 
-bool PhysicsWorld::RayMisses(const Entry& e, const Ray& ray, float originSize) {
-    const float pad = e.padding + e.tolerance * originSize;
-    if (!e.rejectable || !(pad < INFINITY)) return false;
-    // Written so that a NaN never reports a miss.
-    const glm::vec3 lo = e.bounds.Min(), hi = e.bounds.Max();
-    float t0 = -INFINITY, t1 = INFINITY;
-    for (int a = 0; a < 3; ++a) {
-        const float o = ray.origin[a], d = ray.direction[a], l = lo[a] - pad, h = hi[a] + pad;
-        if (d == 0.f) {
-            if (o < l || o > h) return true;
-            continue;
-        }
-        float tn = (l - o) / d, tf = (h - o) / d;
-        if (tn > tf) std::swap(tn, tf);
-        if (tn > t0) t0 = tn;
-        if (tf < t1) t1 = tf;
-    }
-    return t0 > t1 || t1 < 0.f;
-}
-
 PhysicsWorld::PhysicsWorld(const FrameTime* clock, float cellSize)
     : m_clock(clock), m_cellSize(cellSize > 0.f ? cellSize : 16.f) {}
 
@@ -170,9 +150,11 @@ void PhysicsWorld::Refresh(int slot) {
                            ? Frobenius(linear) * Frobenius(glm::inverse(linear))
                            : INFINITY;
     const float size = e.bounds.IsEmpty() ? INFINITY : std::max(MaxAbs(e.bounds.Min()), MaxAbs(e.bounds.Max()));
+    e.originLimit = 1e3f + 2.f * size;
+    const glm::vec3 pad(1e-5f * cond * (1.f + size + e.originLimit));
+    e.rejectLo = e.bounds.Min() - pad;
+    e.rejectHi = e.bounds.Max() + pad;
     e.rejectable = std::isfinite(size) && std::isfinite(cond) && cond <= 1e3f;
-    e.tolerance = 1e-5f * cond;
-    e.padding = e.tolerance * (1.f + size);
     Bin(slot);
 }
 
@@ -267,14 +249,14 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!(len > 0.f) || !(maxDistance >= 0.f)) return false;
     SyncIfNeeded();
     const Ray ray{origin, direction / len};
-    const float originSize = MaxAbs(ray.origin);
+    const RayQuery query{ray.origin, SafeInverse(ray.direction), MaxAbs(ray.origin)};
     bool found = false;
     RaycastHit candidate;
     Traverse(ray.origin, ray.direction, maxDistance, [&](int slot) {
         Entry& e = m_entries[static_cast<size_t>(slot)];
         Collider* c = e.collider;
         const float best = found ? hit.distance : maxDistance;
-        if (SurelyMissed(e, ray, originSize)) return best;
+        if (SurelyMissed(e, query)) return best;
         if (!mask.Contains(c->GetNode()->Layer()) || !c->IsActiveAndEnabled()) return best;
         if (c->Raycast(ray, best, candidate) && (!found || candidate.distance < hit.distance)) {
             hit = candidate;
@@ -294,12 +276,12 @@ size_t PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direct
     if (!(len > 0.f) || !(maxDistance >= 0.f)) return 0;
     SyncIfNeeded();
     const Ray ray{origin, direction / len};
-    const float originSize = MaxAbs(ray.origin);
+    const RayQuery query{ray.origin, SafeInverse(ray.direction), MaxAbs(ray.origin)};
     RaycastHit candidate;
     Traverse(ray.origin, ray.direction, maxDistance, [&](int slot) {
         Entry& e = m_entries[static_cast<size_t>(slot)];
         Collider* c = e.collider;
-        if (!SurelyMissed(e, ray, originSize) && mask.Contains(c->GetNode()->Layer()) && c->IsActiveAndEnabled() &&
+        if (!SurelyMissed(e, query) && mask.Contains(c->GetNode()->Layer()) && c->IsActiveAndEnabled() &&
             c->Raycast(ray, maxDistance, candidate)) {
             candidate.collider = c;
             candidate.node = c->GetNode();

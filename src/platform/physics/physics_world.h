@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <utility>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -83,20 +84,39 @@ private:
         bool big = false;                      // listed in m_big instead of cells
         bool dirty = true;
         uint32_t stamp = 0;
-        // Padding that keeps `bounds` around the shape as the collider's own ray test sees
-        // it (through the inverse matrix): padding + tolerance * the ray origin's size.
-        float padding = 0.f, tolerance = 0.f;
-        bool rejectable = false;   // bounds and padding are usable
+        // `bounds` padded to hold the shape as the collider's own ray test sees it (through
+        // the inverse matrix) for rays starting within originLimit on every axis.
+        glm::vec3 rejectLo{0.f}, rejectHi{0.f};
+        float originLimit = 0.f;
+        bool rejectable = false;   // the padded box is usable
         uint32_t stillScope = 0;   // == m_stillScope: matches the live transform and shape
         bool still = false;        // the result of that check
     };
     // Inside a still scope: are the synced bounds those of the collider as it stands?
     bool StillAsSynced(Entry& e);
     // Surely no hit of the entry's collider? (false whenever in doubt)
-    static bool RayMisses(const Entry& e, const Ray& ray, float originSize);
-    bool SurelyMissed(Entry& e, const Ray& ray, float originSize) {
-        return m_stillDepth > 0 && RayMisses(e, ray, originSize) && StillAsSynced(e);
+    struct RayQuery {
+        glm::vec3 origin, inv;  // inv: 1 / direction per axis, infinite for zero components
+        float originSize;       // largest absolute origin coordinate
+    };
+    // Surely no hit of the entry's collider? (false whenever in doubt; a NaN never says miss)
+    static bool RayMisses(const Entry& e, const RayQuery& q) {
+        if (!e.rejectable || !(q.originSize <= e.originLimit)) return false;
+        float t0 = -kInfinity, t1 = kInfinity;
+        for (int a = 0; a < 3; ++a) {
+            const float o = q.origin[a], lo = e.rejectLo[a], hi = e.rejectHi[a];
+            if (q.inv[a] == kInfinity) {
+                if (o < lo || o > hi) return true;
+                continue;
+            }
+            float tn = (lo - o) * q.inv[a], tf = (hi - o) * q.inv[a];
+            if (tn > tf) std::swap(tn, tf);
+            if (tn > t0) t0 = tn;
+            if (tf < t1) t1 = tf;
+        }
+        return t0 > t1 || t1 < 0.f;
     }
+    bool SurelyMissed(Entry& e, const RayQuery& q) { return m_stillDepth > 0 && RayMisses(e, q) && StillAsSynced(e); }
     void SyncIfNeeded();
     void Refresh(int slot);
     void Unbin(int slot);
