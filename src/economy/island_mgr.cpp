@@ -28,7 +28,10 @@ void IslandMgr::Init() {
         SetFirstGame(false);
         ReportOpenBuildPhase(UpgradePhase::Sand);
     }
-    for (int id = 1; id <= MaxIslandNumber; ++id) islandInfoDic[id] = std::make_unique<IslandInfo>(id);
+    for (int id = 1; id <= MaxIslandNumber; ++id) {
+        auto& info = islandInfoDic[id] = std::make_unique<IslandInfo>(id);
+        m_byId[static_cast<size_t>(id)] = info.get();
+    }
     InitMsg();
 }
 
@@ -54,8 +57,7 @@ void IslandMgr::SetFirstGame(bool value) {
 }
 
 IslandInfo* IslandMgr::GetIslandInfo(int islandID) const {
-    auto it = islandInfoDic.find(islandID);
-    return it == islandInfoDic.end() ? nullptr : it->second.get();
+    return islandID >= 1 && islandID <= MaxIslandNumber ? m_byId[static_cast<size_t>(islandID)] : nullptr;
 }
 
 IslandInfo* IslandMgr::GetCurIslandInfo() const { return GetIslandInfo(m_islandID); }

@@ -3,6 +3,7 @@
 // as the measure of the player's earning power.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -44,6 +45,8 @@ public:
 private:
     void ReportOpenBuildPhase(UpgradePhase phase);
 
+    // islandInfoDic's islands by id: the current one is asked for several times a frame.
+    std::array<IslandInfo*, MaxIslandNumber + 1> m_byId{};
     int m_islandID = 1;
     int m_resetNumber = 0;
     bool m_firstGame = true;

@@ -66,5 +66,23 @@ TEST_F(UpgradeLookupTest, ProgressOfEachPhaseIsItsOwnAndOfNoOtherValueNull) {
     }
 }
 
+TEST_F(UpgradeLookupTest, IslandsAreFoundByIdAsInTheMapAndNoneBeforeInit) {
+    auto& islands = IslandMgr::Instance();
+    EXPECT_EQ(islands.GetIslandInfo(1), nullptr);
+    EXPECT_EQ(islands.GetCurIslandInfo(), nullptr);
+    InitEconomy();
+    for (int id = -1; id <= IslandMgr::MaxIslandNumber + 2; ++id) {
+        const auto it = islands.islandInfoDic.find(id);
+        EXPECT_EQ(islands.GetIslandInfo(id), it == islands.islandInfoDic.end() ? nullptr : it->second.get()) << id;
+    }
+    // Past the last island the cycle starts again at the first.
+    for (int step = 0; step < IslandMgr::MaxIslandNumber; ++step) {
+        EXPECT_EQ(islands.GetCurIslandInfo(), islands.islandInfoDic.at(islands.CurIslandID()).get());
+        islands.NextWorld();
+    }
+    EXPECT_EQ(islands.CurIslandID(), 1);
+    EXPECT_EQ(islands.GetCurIslandInfo(), islands.islandInfoDic.at(1).get());
+}
+
 }  // namespace
 }  // namespace game
