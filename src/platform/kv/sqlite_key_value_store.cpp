@@ -434,14 +434,23 @@ bool SqliteKeyValueStore::Commit(std::string& error) {
         return false;
     };
 
-    if (!run(m_begin)) return abandon();
-    if (m_clearAll && !run(m_deleteAll)) return abandon();
     m_rows.clear();
+    size_t statements = m_clearAll ? 1 : 0;
+    for (SlotMap::iterator it : m_dirty)
+        if (it->second.live) m_rows.push_back(it);
+        else ++statements;
+    for (size_t left = m_rows.size(), b = 0; b < std::size(kUpsertBatchSizes); ++b) {
+        statements += left / static_cast<size_t>(kUpsertBatchSizes[b]);
+        left %= static_cast<size_t>(kUpsertBatchSizes[b]);
+    }
+    // One statement is a transaction of its own, as atomic and as durable: most
+    // frames change one or two keys, and BEGIN and COMMIT would double their cost.
+    const bool explicitTransaction = statements > 1;
+
+    if (explicitTransaction && !run(m_begin)) return abandon();
+    if (m_clearAll && !run(m_deleteAll)) return abandon();
     for (SlotMap::iterator it : m_dirty) {
-        if (it->second.live) {
-            m_rows.push_back(it);
-            continue;
-        }
+        if (it->second.live) continue;
         sqlite3_bind_text(m_delete, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
         if (!run(m_delete)) return abandon();
     }
@@ -456,7 +465,7 @@ bool SqliteKeyValueStore::Commit(std::string& error) {
             if (!run(m_upserts[b])) return abandon();
         }
     }
-    if (!run(m_commit)) return abandon();
+    if (explicitTransaction && !run(m_commit)) return abandon();
     return true;
 }
 

@@ -256,6 +256,47 @@ TEST_F(SqliteKvStore, BlockedWritesAreRetriedAndLoggedOnce) {
     EXPECT_EQ(Errors(), 1);
 }
 
+// A frame whose change is one statement commits without BEGIN and COMMIT; a
+// blocked one must stay pending just the same, and a frame of several must
+// still land whole.
+TEST_F(SqliteKvStore, OneStatementFramesAreRetriedWhenBlocked) {
+    struct Case {
+        const char* name;
+        std::function<void(KeyValueStore&)> change;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"one key set", [](KeyValueStore& s) { s.SetInt("a", 2); }, "a=2\nb=1\nc=1"},
+        {"one key deleted", [](KeyValueStore& s) { s.DeleteKey("b"); }, "a=1\nc=1"},
+        {"everything deleted", [](KeyValueStore& s) { s.DeleteAll(); }, ""},
+        {"two keys", [](KeyValueStore& s) { s.SetInt("a", 3), s.SetInt("d", 3); }, "a=3\nb=1\nc=1\nd=3"},
+        {"a delete and a set", [](KeyValueStore& s) { s.DeleteKey("a"), s.SetInt("c", 4); }, "b=1\nc=4"},
+    };
+    for (const Case& c : cases) {
+        m_path = m_dir.File(fmt::format("save-{}.db", &c - cases));
+        auto store = OpenStore();
+        ASSERT_TRUE(store);
+        for (const char* key : {"a", "b", "c"}) store->SetInt(key, 1);
+        store->EndFrame();
+        RawDb other(m_path);
+        ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), "") << c.name;
+        c.change(*store);
+        store->EndFrame();
+        store->EndFrame();
+        EXPECT_EQ(other.Query("SELECT key || '=' || value FROM entries ORDER BY key"), "a=1\nb=1\nc=1") << c.name;
+        ASSERT_EQ(other.Exec("ROLLBACK"), "") << c.name;
+        store->EndFrame();
+        EXPECT_EQ(other.Query("SELECT key || '=' || value FROM entries ORDER BY key"), c.after) << c.name;
+        EXPECT_EQ(other.Query("PRAGMA quick_check"), "ok") << c.name;
+        store.reset();
+        store = OpenStore();
+        ASSERT_TRUE(store);
+        std::string dump;
+        for (const KvEntry& e : store->Dump()) dump += (dump.empty() ? "" : "\n") + e.key + "=" + KvValueText(e);
+        EXPECT_EQ(dump, c.after) << c.name;
+    }
+}
+
 TEST_F(SqliteKvStore, WritesPendingAtCloseAreKept) {
     {
         auto store = OpenStore();
