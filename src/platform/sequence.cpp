@@ -191,18 +191,20 @@ void RunnerCore::Compact() {
                     m_entries.end());
 }
 
-void RunnerCore::Tick(bool endOfFrame) {
-    // Most runners wait most frames: look before taking the snapshot.
-    bool anyReady = false;
+bool RunnerCore::AnyReady(bool endOfFrame) const {
     for (const auto& e : m_entries)
-        if (e.handle && !e.stopRequested && Ready(e.handle.promise().wait, endOfFrame)) {
-            anyReady = true;
-            break;
-        }
-    if (!anyReady) {
-        if (!m_ticking) Compact();
-        return;
-    }
+        if (e.handle && !e.stopRequested && Ready(e.handle.promise().wait, endOfFrame)) return true;
+    return false;
+}
+
+void RunnerCore::Tick(bool endOfFrame) {
+    // Most runners wait most frames: look before taking the snapshot (kept apart,
+    // so this common case stays a small function).
+    if (AnyReady(endOfFrame)) ResumeReady(endOfFrame);
+    else if (!m_ticking) Compact();
+}
+
+void RunnerCore::ResumeReady(bool endOfFrame) {
     auto self = shared_from_this();  // a sequence may destroy its own component
     const bool wasTicking = m_ticking;
     m_ticking = true;
@@ -236,6 +238,5 @@ void SequenceRunner::Stop(const void* sequenceKey) { m_core->StopByKey(sequenceK
 void SequenceRunner::Stop(const std::string& name) { m_core->StopByName(name); }
 void SequenceRunner::StopAll() { m_core->StopAll(); }
 size_t SequenceRunner::RunningCount() const { return m_core->RunningCount(); }
-void SequenceRunner::Tick(bool endOfFrame) { m_core->Tick(endOfFrame); }
 
 }  // namespace platform

@@ -118,6 +118,8 @@ private:
         bool stopRequested = false;
     };
     bool Ready(const Wait& w, bool endOfFrame) const;
+    bool AnyReady(bool endOfFrame) const;
+    void ResumeReady(bool endOfFrame);
     void ResumeEntry(size_t index);
     void Compact();
     Entry* Find(uint64_t id);
@@ -173,7 +175,7 @@ public:
     void Stop(const std::string& name);
     void StopAll();
     size_t RunningCount() const;
-    void Tick(bool endOfFrame = false);
+    void Tick(bool endOfFrame = false) { m_core->Tick(endOfFrame); }
     std::weak_ptr<detail::RunnerCore> Core() const { return m_core; }
 
 private:

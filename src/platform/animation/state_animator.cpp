@@ -71,6 +71,7 @@ int StateAnimator::StateIndex(const std::string& name, bool create) {
 void StateAnimator::Parse() {
     m_states.clear();
     m_transitions.clear();
+    m_triggered.clear();
     m_parsedStates = states;
     m_parsedMotions = motions;
     m_parsedTransitions = transitions;
@@ -237,12 +238,19 @@ void StateAnimator::ApplyPose() {
     if (s.scale.used) n->SetLocalScale(s.scale.from + (s.scale.to - s.scale.from) * k);
 }
 
-bool StateAnimator::TryTransition(const Transition& t) {
+void StateAnimator::AskTriggers() {
+    m_triggered.resize(m_transitions.size());
+    for (size_t i = 0; i < m_transitions.size(); ++i) m_triggered[i] = IsTriggerSet(m_transitions[i].trigger);
+    m_triggersSeen = TriggerVersion();
+}
+
+bool StateAnimator::TryTransition(size_t index) {
+    const Transition& t = m_transitions[index];
     if (t.from >= 0 && static_cast<size_t>(t.from) != m_current) return false;
     const bool self = static_cast<size_t>(t.to) == m_current;
     // Without a trigger a transition into the state it leaves would fire every frame.
     if (self && t.trigger.empty()) return false;
-    if (!t.trigger.empty() && !IsTriggerSet(t.trigger)) return false;
+    if (!t.trigger.empty() && !Triggered(index)) return false;
     for (const Condition& c : t.bools)
         if (GetBool(c.name) != c.value) return false;
     if (t.whenDone && !MotionDone()) return false;
@@ -267,14 +275,14 @@ void StateAnimator::Update() {
     m_time += unscaledTime ? clock.unscaledDeltaTime : clock.deltaTime;
     ApplyPose();  // first, so a motion that ends now shows its last pose before moving on
     bool moved = false;
-    for (const Transition& t : m_transitions)
-        if (t.from < 0 && TryTransition(t)) {
+    for (size_t i = 0; i < m_transitions.size(); ++i)
+        if (m_transitions[i].from < 0 && TryTransition(i)) {
             moved = true;
             break;
         }
     if (!moved)
-        for (const Transition& t : m_transitions)
-            if (t.from >= 0 && TryTransition(t)) {
+        for (size_t i = 0; i < m_transitions.size(); ++i)
+            if (m_transitions[i].from >= 0 && TryTransition(i)) {
                 break;
             }
 }

@@ -75,11 +75,19 @@ private:
     void Enter(int state);
     void Restart();
     void ApplyPose();
-    bool TryTransition(const Transition& t);
+    bool TryTransition(size_t index);
+    // IsTriggerSet of transition `index`'s trigger, asked again only after the triggers changed.
+    bool Triggered(size_t index) {
+        if (m_triggered.empty() || m_triggersSeen != TriggerVersion()) AskTriggers();
+        return m_triggered[index];
+    }
+    void AskTriggers();
     void Error(const std::string& what, const std::string& entry) const;
 
     std::vector<State> m_states;
     std::vector<Transition> m_transitions;
+    std::vector<char> m_triggered;  // per transition, for m_triggersSeen; empty = not known
+    uint64_t m_triggersSeen = 0;
     std::vector<std::string> m_history;
     std::vector<std::string> m_parsedStates, m_parsedMotions, m_parsedTransitions;
     size_t m_current = 0;

@@ -7,9 +7,13 @@ namespace platform {
 void Animator::SetTrigger(const std::string& name) {
     m_history.push_back(name);
     if (!IsTriggerSet(name)) m_pending.push_back(name);
+    ++m_triggerVersion;
 }
 
-void Animator::ResetTrigger(const std::string& name) { std::erase(m_pending, name); }
+void Animator::ResetTrigger(const std::string& name) {
+    std::erase(m_pending, name);
+    ++m_triggerVersion;
+}
 
 bool Animator::IsTriggerSet(const std::string& name) const {
     return std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end();
@@ -24,6 +28,7 @@ bool Animator::GetBool(const std::string& name) const {
 
 void Animator::Rebind() {
     m_pending.clear();
+    ++m_triggerVersion;
     m_bools.clear();
     ++m_rebinds;
 }

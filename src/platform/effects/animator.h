@@ -4,6 +4,7 @@
 //   anim->SetTrigger("Close");  anim->SetBool("IsRun", true);  anim->Rebind();
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,12 +31,16 @@ public:
     // Every trigger set since creation, in order (what a test or the console reads).
     const std::vector<std::string>& TriggerHistory() const { return m_history; }
     int RebindCount() const { return m_rebinds; }
+    // Changes whenever the set of pending triggers may have changed, so an answer
+    // of IsTriggerSet can be kept until then.
+    uint64_t TriggerVersion() const { return m_triggerVersion; }
 
 private:
     std::map<std::string, bool> m_bools;
     std::vector<std::string> m_pending;
     std::vector<std::string> m_history;
     int m_rebinds = 0;
+    uint64_t m_triggerVersion = 0;
 };
 
 }  // namespace platform

@@ -269,24 +269,16 @@ void Node::SetPositionAndRotation(const glm::vec3& position, const glm::quat& ro
     SetRotation(rotation);
 }
 
-const glm::mat4& Node::LocalToWorldMatrix() const {
-    if (m_matrixDirty) RecomputeMatrix();
-    return m_localToWorld;
-}
-
-const glm::mat4& Node::WorldToLocalMatrix() const {
+void Node::RecomputeInverse() const {
     LocalToWorldMatrix();
-    if (m_inverseDirty) {
-        if (std::fabs(glm::determinant(glm::mat3(m_localToWorld))) > 1e-18f) {
-            m_worldToLocal = glm::inverse(m_localToWorld);
-        } else {
-            // A zero scale has no inverse; undo position and rotation only, so no NaN spreads.
-            m_worldToLocal = glm::mat4_cast(glm::inverse(m_worldRotation));
-            m_worldToLocal = glm::translate(m_worldToLocal, -glm::vec3(m_localToWorld[3]));
-        }
-        m_inverseDirty = false;
+    if (std::fabs(glm::determinant(glm::mat3(m_localToWorld))) > 1e-18f) {
+        m_worldToLocal = glm::inverse(m_localToWorld);
+    } else {
+        // A zero scale has no inverse; undo position and rotation only, so no NaN spreads.
+        m_worldToLocal = glm::mat4_cast(glm::inverse(m_worldRotation));
+        m_worldToLocal = glm::translate(m_worldToLocal, -glm::vec3(m_localToWorld[3]));
     }
-    return m_worldToLocal;
+    m_inverseDirty = false;
 }
 
 glm::vec3 Node::TransformPoint(const glm::vec3& point) const {

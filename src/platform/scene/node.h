@@ -85,8 +85,14 @@ public:
     void SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
     void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
 
-    const glm::mat4& LocalToWorldMatrix() const;
-    const glm::mat4& WorldToLocalMatrix() const;
+    const glm::mat4& LocalToWorldMatrix() const {
+        if (m_matrixDirty) RecomputeMatrix();
+        return m_localToWorld;
+    }
+    const glm::mat4& WorldToLocalMatrix() const {
+        if (m_inverseDirty) RecomputeInverse();  // a fresh inverse implies a fresh matrix
+        return m_worldToLocal;
+    }
     glm::vec3 TransformPoint(const glm::vec3& point) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& point) const;
     // Directions turn with the rotation only; vectors also take the scale.
@@ -182,6 +188,7 @@ private:
     }
     void RecomputeWorld() const;
     void RecomputeMatrix() const;
+    void RecomputeInverse() const;
     // Stores new local values; the world values go stale only when they differ.
     void ChangeLocal(glm::vec3& field, const glm::vec3& value);
     void ChangeLocal(glm::quat& field, const glm::quat& value);

@@ -39,7 +39,7 @@ Node* Scene::Find(std::string_view path) const {
 
 void Scene::Register(Component* c) {
     c->m_serial = m_nextSerial++;
-    m_behaviours.push_back(c);
+    m_behaviours.push_back({c->m_serial, c});
     Refresh(c);
 }
 
@@ -151,9 +151,17 @@ void Scene::ReleaseComponent(Component* c) {
     if (c->m_awoken) c->OnDestroy();
     c->m_destroyed = true;
     Refresh(c);  // off the frame lists
-    for (auto* list : {&m_behaviours, &m_sequenceOwners}) {
-        auto it = std::find(list->begin(), list->end(), c);
-        if (it != list->end()) *it = nullptr;
+    // Registration order is serial order, so the entry is found by bisection.
+    auto it = std::lower_bound(m_behaviours.begin(), m_behaviours.end(), c->m_serial,
+                               [](const Registered& r, uint64_t serial) { return r.serial < serial; });
+    if (it != m_behaviours.end() && it->component == c) {
+        it->component = nullptr;
+        ++m_releasedBehaviours;
+    }
+    // Only a component that ran a sequence is on the owners' list (walked by index while stepping).
+    if (c->m_sequences) {
+        auto owner = std::find(m_sequenceOwners.begin(), m_sequenceOwners.end(), c);
+        if (owner != m_sequenceOwners.end()) *owner = nullptr;
     }
 }
 
@@ -220,8 +228,13 @@ void Scene::RemoveDestroyed() {
         std::unique_ptr<Node> owned = n->DetachFromParent();
         owned.reset();
     }
-    for (auto* list : {&m_behaviours, &m_sequenceOwners})
-        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    m_sequenceOwners.erase(std::remove(m_sequenceOwners.begin(), m_sequenceOwners.end(), nullptr),
+                           m_sequenceOwners.end());
+    // The list of every component is long; close its gaps only once they are a good part of it.
+    if (m_releasedBehaviours * 4 > m_behaviours.size()) {
+        std::erase_if(m_behaviours, [](const Registered& r) { return !r.component; });
+        m_releasedBehaviours = 0;
+    }
 }
 
 void Scene::Step() {
@@ -248,14 +261,22 @@ void Scene::Step() {
     RemoveDestroyed();
 }
 
+std::vector<Component*> Scene::LiveBehaviours() const {
+    std::vector<Component*> live;
+    live.reserve(m_behaviours.size());
+    for (const Registered& r : m_behaviours)
+        if (r.component) live.push_back(r.component);
+    return live;
+}
+
 void Scene::BroadcastApplicationQuit() {
-    std::vector<Component*> snapshot(m_behaviours.begin(), m_behaviours.end());
+    const std::vector<Component*> snapshot = LiveBehaviours();
     for (Component* c : snapshot)
         if (c && !c->m_destroyed) c->OnApplicationQuit();
 }
 
 void Scene::BroadcastApplicationFocus(bool hasFocus) {
-    std::vector<Component*> snapshot(m_behaviours.begin(), m_behaviours.end());
+    const std::vector<Component*> snapshot = LiveBehaviours();
     for (Component* c : snapshot)
         if (c && !c->m_destroyed) c->OnApplicationFocus(hasFocus);
 }

@@ -62,12 +62,18 @@ private:
     void MarkDestroyed(Node* node);
     void RemoveDestroyed();
     void ReleaseComponent(Component* c);
+    std::vector<Component*> LiveBehaviours() const;
     std::unique_ptr<Node> TakeRoot(Node* node);
     void AddRoot(std::unique_ptr<Node> node);
 
     const FrameTime* m_time;
     std::vector<std::unique_ptr<Node>> m_roots;
-    std::vector<Component*> m_behaviours;       // every component, creation order; null = removed
+    struct Registered {
+        uint64_t serial;
+        Component* component;  // null once released
+    };
+    std::vector<Registered> m_behaviours;  // every component, creation (serial) order
+    size_t m_releasedBehaviours = 0;       // null entries in m_behaviours
     // Sorted by serial: the components that would be started now (active, enabled,
     // not started, not destroyed), and those that take Update / LateUpdate now
     // (frame calls, started, active, enabled, not destroyed, and not known to
@@ -77,7 +83,7 @@ private:
     std::vector<Component*> m_lateUpdaters;
     uint64_t m_listChanges = 0;  // bumped on every change of either list
     uint64_t m_nextSerial = 1;
-    std::vector<Component*> m_sequenceOwners;   // those that ever ran a sequence
+    std::vector<Component*> m_sequenceOwners;   // those that ever ran a sequence; null = removed
     bool m_pendingDestroy = false;
     bool m_stepping = false;
     // Lifecycle callbacks running outside the frame loop: a Destroy they make

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,39 @@ TEST_F(StateAnimatorTest, TriggersMoveBetweenStatesAndAreUsedUp) {
     Frames(1);
     EXPECT_EQ(a->CurrentState(), "Idle");  // "Act" was reset, so no way back
     EXPECT_EQ(a->StateHistory(), (Strings{"Idle", "Act", "Idle"}));
+}
+
+TEST_F(StateAnimatorTest, TriggerAnswersFollowEveryChangeOfTheTriggers) {
+    // Frame by frame: what the game does before the animator's update, and the state after it.
+    StateAnimator* a = Make({"Idle", "Act", "Rest"}, {},
+                            {"Idle -> Act on Go if Ready", "Act -> Rest on Go", "Rest -> Idle on Back"});
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        const char* state;
+    };
+    const Step steps[] = {
+        {"nothing set", [] {}, "Idle"},
+        {"trigger waits for its bool", [&] { a->SetTrigger("Go"); }, "Idle"},
+        {"bool set later, trigger still pending", [&] { a->SetBool("Ready", true); }, "Act"},
+        {"used up: the next transition on it stays put", [] {}, "Act"},
+        {"set again", [&] { a->SetTrigger("Go"); }, "Rest"},
+        {"reset before the update", [&] { a->SetTrigger("Back"); a->ResetTrigger("Back"); }, "Rest"},
+        {"set after a reset", [&] { a->SetTrigger("Back"); }, "Idle"},
+        {"cleared by a rebind", [&] { a->SetTrigger("Go"); static_cast<Animator*>(a)->Rebind(); }, "Idle"},
+    };
+    for (const Step& s : steps) {
+        s.before();
+        Frames(1);
+        EXPECT_EQ(a->CurrentState(), s.state) << s.what;
+    }
+    // New transition lists are asked afresh, whatever the old ones knew.
+    a->SetTrigger("Jump");
+    Frames(1);
+    a->transitions = {"Idle -> Rest on Jump"};
+    a->Reload();
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Rest");
 }
 
 TEST_F(StateAnimatorTest, BoolConditionsAndAnyStateTransitions) {
