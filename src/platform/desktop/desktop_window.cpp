@@ -1,13 +1,13 @@
 #include "platform/desktop/desktop_window.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/input/input.h"
 #include "platform/render/gl/gl_api.h"
+#include "platform/shared_library.h"
 
 namespace platform {
 namespace {
@@ -25,22 +25,15 @@ ISLE_SDL_FUNCTIONS(ISLE_SDL_POINTER)
 #undef ISLE_SDL_POINTER
 
 bool LoadSdl(std::string& error) {
-    static bool loaded = false;  // the library stays loaded, as if linked
+    static bool loaded = false;
     if (loaded) return true;
-    void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = ::dlerror();
-        error = std::string("SDL could not start: ") + (why ? why : "libSDL2-2.0.so.0 not found");
-        return false;
-    }
-    bool ok = true;
-#define ISLE_SDL_RESOLVE(name)                                                          \
-    if (ok && !(name = reinterpret_cast<decltype(name)>(::dlsym(library, #name)))) { \
-        error = "SDL could not start: no " #name;                                       \
-        ok = false;                                                                     \
-    }
+    constexpr const char* kFile = "libSDL2-2.0.so.0";
+    void* library = OpenSharedLibrary(kFile, error);
+    bool ok = library != nullptr;
+#define ISLE_SDL_RESOLVE(name) ok = ok && ResolveSymbol(library, kFile, #name, name, error);
     ISLE_SDL_FUNCTIONS(ISLE_SDL_RESOLVE)
 #undef ISLE_SDL_RESOLVE
+    if (!ok) error = "SDL could not start: " + error;
     loaded = ok;
     return ok;
 }

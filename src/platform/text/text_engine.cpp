@@ -14,6 +14,7 @@
 
 #include "platform/assets/asset_root.h"
 #include "platform/log.h"
+#include "platform/shared_library.h"
 #include "platform/text/line_break.h"
 #include "platform/text/rich_text.h"
 
@@ -21,6 +22,46 @@ namespace fs = std::filesystem;
 
 namespace platform::text {
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+bool LoadFontLibraries(std::string&) { return true; }  // linked in
+#else
+// FreeType and HarfBuzz are opened when the first font engine starts, so runs
+// that measure text without fonts (the simulator) never load them. The
+// pointers hide the libraries' own declarations.
+#define ISLE_FREETYPE_FUNCTIONS(X)                                                                     \
+    X(FT_Done_Face) X(FT_Done_FreeType) X(FT_Init_FreeType) X(FT_Load_Glyph) X(FT_New_Face)             \
+    X(FT_Render_Glyph) X(FT_Set_Pixel_Sizes)
+#define ISLE_HARFBUZZ_FUNCTIONS(X)                                                                     \
+    X(hb_blob_create_from_file_or_fail) X(hb_blob_destroy) X(hb_buffer_add_utf32)                       \
+    X(hb_buffer_clear_contents) X(hb_buffer_create) X(hb_buffer_destroy) X(hb_buffer_get_glyph_infos)   \
+    X(hb_buffer_get_glyph_positions) X(hb_buffer_set_cluster_level) X(hb_buffer_set_direction)          \
+    X(hb_buffer_set_language) X(hb_buffer_set_script) X(hb_face_create) X(hb_face_destroy)              \
+    X(hb_font_create) X(hb_font_destroy) X(hb_font_get_nominal_glyph) X(hb_font_set_scale)              \
+    X(hb_language_from_string) X(hb_shape) X(hb_unicode_funcs_get_default) X(hb_unicode_script)
+#define ISLE_FONT_POINTER(name) decltype(&::name) name = nullptr;
+ISLE_FREETYPE_FUNCTIONS(ISLE_FONT_POINTER)
+ISLE_HARFBUZZ_FUNCTIONS(ISLE_FONT_POINTER)
+#undef ISLE_FONT_POINTER
+
+bool LoadFontLibraries(std::string& error) {
+    static bool loaded = false;
+    if (loaded) return true;
+    constexpr const char* kFreeType = "libfreetype.so.6";
+    constexpr const char* kHarfBuzz = "libharfbuzz.so.0";
+    void* freetype = OpenSharedLibrary(kFreeType, error);
+    void* harfbuzz = freetype ? OpenSharedLibrary(kHarfBuzz, error) : nullptr;
+    bool ok = harfbuzz != nullptr;
+#define ISLE_FREETYPE_RESOLVE(name) ok = ok && ResolveSymbol(freetype, kFreeType, #name, name, error);
+#define ISLE_HARFBUZZ_RESOLVE(name) ok = ok && ResolveSymbol(harfbuzz, kHarfBuzz, #name, name, error);
+    ISLE_FREETYPE_FUNCTIONS(ISLE_FREETYPE_RESOLVE)
+    ISLE_HARFBUZZ_FUNCTIONS(ISLE_HARFBUZZ_RESOLVE)
+#undef ISLE_FREETYPE_RESOLVE
+#undef ISLE_HARFBUZZ_RESOLVE
+    loaded = ok;
+    return ok;
+}
+#endif
 
 // Line metrics as fractions of the font size: the same for every language so
 // a label fits alike whatever the script (taller scripts use the spare room).
@@ -149,6 +190,10 @@ struct TextEngine::Impl {
     std::map<std::string, std::vector<int>, std::less<>> chains;
 
     void Load() {
+        if (std::string why; !LoadFontLibraries(why)) {
+            Log::Error("Text: FreeType failed to start: " + why);
+            return;
+        }
         if (FT_Init_FreeType(&ft) != 0) {
             Log::Error("Text: FreeType failed to start");
             ft = nullptr;
