@@ -74,7 +74,7 @@ bool FarAtLeast(float len, float prefLen, double cosOff, float bound) {
 
 // How far the agent may move from where the near obstacles were listed before the
 // list must be made again, and how much further out than the reach it looks.
-constexpr float kNearMove = 4.f;
+constexpr float kNearMove = 8.f;
 
 const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem& nav, const glm::vec2& p,
                                                           float reach) const {
@@ -107,13 +107,16 @@ const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem
                                static_cast<uint32_t>(o.world.size())});
         });
     }
-    if (m_nearValid && reach == m_nearReach && std::fabs(p.x - m_nearAt.x) <= kNearMove &&
-        std::fabs(p.y - m_nearAt.y) <= kNearMove)
+    // The list is made for a reach a little above the asked one (which wavers with the
+    // length of the wanted velocity) and serves any reach up to that.
+    if (m_nearValid && reach <= m_nearReach && reach >= 0.5f * m_nearReach &&
+        std::fabs(p.x - m_nearAt.x) <= kNearMove && std::fabs(p.y - m_nearAt.y) <= kNearMove)
         return m_near;
+    const float listed = reach + (std::fabs(reach) * 0.01f + 0.5f);
     // A span is left out only when it is further than the reach from anywhere within
     // kNearMove of p, by a slack in double far above the rounding of Avoid's float test.
     m_near.clear();
-    const double r = reach, far = 2.0 * kNearMove, x = p.x, z = p.y;
+    const double r = listed, far = 2.0 * kNearMove, x = p.x, z = p.y;
     auto slack = [&](float edge) { return 1e-6 * (std::fabs(static_cast<double>(edge)) + std::fabs(r)); };
     for (uint32_t i = 0; i < m_spans.size(); ++i) {
         const ObstacleSpan& o = m_spans[i];
@@ -123,7 +126,7 @@ const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem
         m_near.push_back(i);
     }
     m_nearAt = p;
-    m_nearReach = reach;
+    m_nearReach = listed;
     m_nearValid = true;
     return m_near;
 }
@@ -188,9 +191,9 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         if (!rvo) continue;
         // The cheap distance tests first: most agents are far.
         const glm::vec3 q = a->GetNode()->Position();
-        if (std::fabs(q.y - p3.y) > 0.5f * (height + rvo->height) + 1.f) continue;
         const glm::vec2 rel(q.x - p.x, q.z - p.y);
         if (glm::length(rel) > neighbourDistance + rvo->radius) continue;
+        if (std::fabs(q.y - p3.y) > 0.5f * (height + rvo->height) + 1.f) continue;
         if (!a->IsActiveAndEnabled() || !rvo->IsActiveAndEnabled()) continue;
         // Lower priority gives way: the share grows with the other's priority.
         float share = 0.5f;

@@ -140,7 +140,7 @@ TEST_F(RvoSearchTest, SameChoiceForACrowdAmongMovingAndRemovedObstacles) {
 TEST_F(RvoSearchTest, ObstaclesKeptBetweenCallsGiveWhatAFreshLookGives) {
     // The controller keeps the obstacles near where it last looked; an unused twin at
     // the same place looks at every obstacle afresh. Steps below, at and above how far
-    // the kept list may be used, with obstacles moved and taken away meanwhile.
+    // the kept list may be used (4 and 8 m), with obstacles moved and taken away meanwhile.
     std::vector<RVOSquareObstacle*> squares;
     for (int i = 0; i < 8; ++i)
         squares.push_back(Square({-36.f + 10.f * static_cast<float>(i), 0, 6.f * static_cast<float>(i % 3) - 6.f},
@@ -160,7 +160,8 @@ TEST_F(RvoSearchTest, ObstaclesKeptBetweenCallsGiveWhatAFreshLookGives) {
             twinNode->SetPosition(a->GetNode()->Position());
             auto* twin = twinNode->AddComponent<RVOController>();
             twin->radius = a->Controller()->radius;
-            for (glm::vec3 desired : {glm::vec3(6, 0, 0), glm::vec3(4, 0, 4), glm::vec3(0, 0, -6)}) {
+            // A wanted velocity above the agent's speed widens the reach for that call.
+            for (glm::vec3 desired : {glm::vec3(6, 0, 0), glm::vec3(4, 0, 4), glm::vec3(40, 0, 0), glm::vec3(0, 0, -6)}) {
                 const glm::vec3 kept = a->Controller()->Avoid(*a, desired);
                 const glm::vec3 fresh = twin->Avoid(*a, desired);
                 EXPECT_EQ(kept.x, fresh.x) << "at " << a->GetNode()->Position().x;
