@@ -75,8 +75,9 @@ private:
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;
     // Upserts of several rows at once: per-statement overhead dominates a
-    // frame's commit otherwise. Largest first; the last one takes one row.
-    static constexpr int kUpsertBatchSizes[] = {64, 16, 4, 1};
+    // frame's commit otherwise. Largest first; the last one takes one row. A
+    // frame of up to four changed keys is one statement, committed on its own.
+    static constexpr int kUpsertBatchSizes[] = {64, 16, 4, 3, 2, 1};
     sqlite3_stmt* m_upserts[std::size(kUpsertBatchSizes)] = {};
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_deleteAll = nullptr;

@@ -209,7 +209,7 @@ TEST_F(SqliteKvStore, RowsItWritesPassTheFilesCheckThatOtherWritersStillGet) {
 
 // Frames that change few or many keys, around the sizes the commit batches rows in.
 TEST_F(SqliteKvStore, CommitsAnyNumberOfChangedKeys) {
-    const int counts[] = {1, 3, 4, 5, 16, 21, 63, 64, 65, 149};
+    const int counts[] = {1, 2, 3, 4, 5, 6, 7, 16, 21, 63, 64, 65, 149};
     {
         auto store = OpenStore();
         ASSERT_TRUE(store);
