@@ -13,8 +13,8 @@ namespace platform {
 namespace {
 
 // World-space normal of a local-space face normal (inverse transpose of the linear part).
-glm::vec3 WorldNormal(const Node& node, const glm::vec3& localNormal) {
-    const glm::mat3 inv(node.WorldToLocalMatrix());
+glm::vec3 WorldNormal(const glm::mat4& worldToLocal, const glm::vec3& localNormal) {
+    const glm::mat3 inv(worldToLocal);
     const glm::vec3 n = glm::transpose(inv) * localNormal;
     const float len = glm::length(n);
     return len > 0.f ? n / len : glm::vec3(0.f, 1.f, 0.f);
@@ -116,7 +116,7 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
     n[axis] = p[axis] >= 0.f ? 1.f : -1.f;
     hit.distance = t0;
     hit.point = ray.origin + ray.direction * t0;
-    hit.normal = WorldNormal(node, n);
+    hit.normal = WorldNormal(toLocal, n);
     return true;
 }
 
@@ -347,7 +347,7 @@ bool MeshCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) c
     const glm::vec3& a = m_vertices[m_indices[3 * t]];
     const glm::vec3& b = m_vertices[m_indices[3 * t + 1]];
     const glm::vec3& c = m_vertices[m_indices[3 * t + 2]];
-    glm::vec3 n = WorldNormal(node, glm::cross(b - a, c - a));
+    glm::vec3 n = WorldNormal(toLocal, glm::cross(b - a, c - a));
     if (glm::dot(n, ray.direction) > 0.f) n = -n;  // two-sided: face the ray
     hit.distance = best;
     hit.point = ray.origin + ray.direction * best;
