@@ -271,7 +271,7 @@ void StateAnimator::Update() {
         Restart();
     }
     if (m_states.empty()) return;
-    const FrameTime& clock = GetScene()->Time();
+    const FrameTime& clock = GetNode()->GetScene()->Time();
     m_time += unscaledTime ? clock.unscaledDeltaTime : clock.deltaTime;
     ApplyPose();  // first, so a motion that ends now shows its last pose before moving on
     bool moved = false;

@@ -67,19 +67,22 @@ void Scene::Refresh(Component* c) {
 template <typename Call>
 void Scene::Walk(std::vector<Component*>& list, uint64_t last, Call call) {
     uint64_t visited = 0;
-    size_t pos = 0;
     uint64_t seen = m_listChanges;
+    // Only Refresh changes the lists, and it bumps m_listChanges: until then the
+    // walk can keep its place by pointer.
+    Component* const* at = list.data();
+    Component* const* end = at + list.size();
     for (;;) {
         if (seen != m_listChanges) {
             // The call changed the lists: go on after the one just visited.
             seen = m_listChanges;
-            pos = static_cast<size_t>(
-                std::upper_bound(list.begin(), list.end(), visited,
-                                 [](uint64_t serial, const Component* a) { return serial < a->m_serial; }) -
-                list.begin());
+            auto next = std::upper_bound(list.begin(), list.end(), visited,
+                                         [](uint64_t serial, const Component* a) { return serial < a->m_serial; });
+            at = list.data() + (next - list.begin());
+            end = list.data() + list.size();
         }
-        if (pos >= list.size()) return;
-        Component* c = list[pos++];
+        if (at == end) return;
+        Component* c = *at++;
         if (c->m_serial > last) return;
         visited = c->m_serial;
         call(c);
