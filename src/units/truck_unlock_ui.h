@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "economy/money_text.h"
 #include "platform/scene/component.h"
 
 namespace platform {
@@ -51,6 +52,7 @@ private:
 
     // Expires with the sign, so a video answer that comes later touches nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    MoneyText m_costText;
 };
 
 }  // namespace game

@@ -176,7 +176,7 @@ void UpgradeBtnView::Refresh() {
     if (!upgradeInfo) return;
     if (txtCost) {
         if (upgradeInfo->Cost == 0) LangUtil::SetText(txtCost, "Free");
-        else if (!upgradeInfo->IsMax()) LangUtil::SetText(txtCost, "$" + ToolMgr::ACNum(upgradeInfo->Cost, false, 3));
+        else if (!upgradeInfo->IsMax()) LangUtil::SetText(txtCost, "$" + m_costText.Of(upgradeInfo->Cost, false, 3));
         else LangUtil::SetText(txtCost, "Max");
     }
     if (txtLv) LangUtil::SetTextFormat(txtLv, "Lv {0}", {upgradeInfo->Level()});

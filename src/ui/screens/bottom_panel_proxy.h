@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/bus/msg_args.h"
+#include "economy/money_text.h"
 #include "economy/upgrade_type.h"
 #include "platform/sequence.h"
 #include "platform/ui/ui_types.h"
@@ -96,6 +97,7 @@ public:
 private:
     platform::SequenceHandle m_videoCheck;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    MoneyText m_costText;
 };
 
 class BottomPanelProxy {
