@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
@@ -169,7 +170,24 @@ void CanvasScaler::SetConstantScaleFactor(float factor) {
     if (factor > 0.f) m_constantScale = factor;
 }
 
+bool CanvasScaler::Inputs::SameAs(const Inputs& o) const {
+    // Bit for bit: the factor of -0 or NaN inputs must not be taken for another's.
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return same(screen, o.screen) && scaleMode == o.scaleMode && matchMode == o.matchMode &&
+           same(reference, o.reference) && same(match, o.match) && same(constantScale, o.constantScale);
+}
+
 float CanvasScaler::ScaleFactorFor(const glm::vec2& screenSize) const {
+    const Inputs now{screenSize, m_scaleMode, m_matchMode, m_reference, m_match, m_constantScale};
+    if (!m_memoValid || !now.SameAs(m_memoInputs)) {
+        m_memoFactor = ComputeScaleFactor(screenSize);
+        m_memoInputs = now;
+        m_memoValid = true;
+    }
+    return m_memoFactor;
+}
+
+float CanvasScaler::ComputeScaleFactor(const glm::vec2& screenSize) const {
     if (m_scaleMode == ScaleMode::ConstantPixelSize) return m_constantScale;
     const glm::vec2 ratio = screenSize / m_reference;
     switch (m_matchMode) {

@@ -112,11 +112,27 @@ public:
 
 private:
     friend struct UiComponentRegistration;
+    // Everything the factor depends on; templates write these fields directly.
+    struct Inputs {
+        glm::vec2 screen{0.f};
+        ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+        ScreenMatchMode matchMode = ScreenMatchMode::MatchWidthOrHeight;
+        glm::vec2 reference{0.f};
+        float match = 0.f;
+        float constantScale = 0.f;
+        bool SameAs(const Inputs& other) const;
+    };
+    float ComputeScaleFactor(const glm::vec2& screenSize) const;
+
     ScaleMode m_scaleMode = ScaleMode::ScaleWithScreenSize;
     ScreenMatchMode m_matchMode = ScreenMatchMode::MatchWidthOrHeight;
     glm::vec2 m_reference{750.f, 1334.f};
     float m_match = 0.f;
     float m_constantScale = 1.f;
+    // The last factor and what it was worked out from: canvases ask every frame.
+    mutable bool m_memoValid = false;
+    mutable Inputs m_memoInputs;
+    mutable float m_memoFactor = 1.f;
 };
 
 }  // namespace platform

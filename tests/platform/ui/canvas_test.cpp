@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera/camera.h"
 #include "platform/ui/canvas_group.h"
@@ -40,6 +41,54 @@ TEST(CanvasScalerTest, ScaleFactorBlendsWidthAndHeightLogarithmically) {
     CanvasScaler clamped;
     clamped.SetMatchWidthOrHeight(3.f);
     EXPECT_FLOAT_EQ(clamped.MatchWidthOrHeight(), 1.f);
+}
+
+// One scaler asked in turn for other screens and settings (and back) must
+// answer exactly as a new scaler set up the same way.
+TEST(CanvasScalerTest, RepeatedAsksFollowEveryChangeOfScreenOrSettings) {
+    using M = CanvasScaler::ScreenMatchMode;
+    using S = CanvasScaler::ScaleMode;
+    struct Ask {
+        glm::vec2 screen;
+        float match;
+        M mode;
+        S scale;
+        float constant;
+        glm::vec2 reference;
+    };
+    const glm::vec2 ref{750, 1334};
+    const Ask asks[] = {
+        {{1080, 1920}, 0.f, M::MatchWidthOrHeight, S::ScaleWithScreenSize, 1.f, ref},
+        {{1080, 1920}, 0.f, M::MatchWidthOrHeight, S::ScaleWithScreenSize, 1.f, ref},
+        {{1920, 1080}, 0.f, M::MatchWidthOrHeight, S::ScaleWithScreenSize, 1.f, ref},
+        {{1920, 1080}, .5f, M::MatchWidthOrHeight, S::ScaleWithScreenSize, 1.f, ref},
+        {{1920, 1080}, .5f, M::Expand, S::ScaleWithScreenSize, 1.f, ref},
+        {{1920, 1080}, .5f, M::Shrink, S::ScaleWithScreenSize, 1.f, ref},
+        {{1920, 1080}, .5f, M::Shrink, S::ConstantPixelSize, 2.f, ref},
+        {{1920, 1080}, .5f, M::Shrink, S::ConstantPixelSize, 3.f, ref},
+        {{1920, 1080}, .5f, M::Shrink, S::ScaleWithScreenSize, 3.f, {1000, 1000}},
+        {{1080, 1920}, 0.f, M::MatchWidthOrHeight, S::ScaleWithScreenSize, 1.f, ref},
+        {{-0.f, 1920}, 0.f, M::MatchWidthOrHeight, S::ScaleWithScreenSize, 1.f, ref},
+        {{0.f, 1920}, 0.f, M::MatchWidthOrHeight, S::ScaleWithScreenSize, 1.f, ref},
+    };
+    auto setUp = [](CanvasScaler& s, const Ask& a) {
+        s.SetMatchWidthOrHeight(a.match);
+        s.SetScreenMatchMode(a.mode);
+        s.SetScaleMode(a.scale);
+        s.SetConstantScaleFactor(a.constant);
+        s.SetReferenceResolution(a.reference);
+    };
+    CanvasScaler running;
+    int i = 0;
+    for (const Ask& a : asks) {
+        setUp(running, a);
+        CanvasScaler fresh;
+        setUp(fresh, a);
+        const float expected = fresh.ScaleFactorFor(a.screen);
+        const float got = running.ScaleFactorFor(a.screen);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "ask " << i << ": " << got << " vs " << expected;
+        ++i;
+    }
 }
 
 class CanvasTest : public UiTest {};
