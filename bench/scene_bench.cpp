@@ -86,4 +86,32 @@ void BM_LeafMovesWholeTreeRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LeafMovesWholeTreeRead)->Unit(benchmark::kMicrosecond);
 
+// What a driving actor does each frame under a still parent: read its place and heading,
+// set both (the nav agent's pattern). Reported per actor step; 200 actors with 6 parts each.
+void BM_ActorsMoveAndTurn(benchmark::State& state) {
+    platform::FrameTime time;
+    platform::Scene scene{&time};
+    platform::Node* units = scene.CreateNode("units");
+    units->SetLocalPosition({5.f, 0.f, -3.f});
+    std::vector<platform::Node*> actors;
+    for (int i = 0; i < 200; ++i) {
+        platform::Node* a = scene.CreateNode("actor", units);
+        a->SetLocalPosition({1.f * i, 0.f, 0.f});
+        for (int k = 0; k < 6; ++k) scene.CreateNode("part", a)->SetLocalPosition({0.f, 0.2f * k, 0.f});
+        actors.push_back(a);
+    }
+    float yaw = 0.f;
+    for (auto _ : state) {
+        yaw += 0.5f;
+        for (platform::Node* a : actors) {
+            const glm::vec3 p = a->Position();
+            a->SetPosition(p + glm::vec3(0.f, 0.f, 0.01f));
+            const glm::quat r = a->Rotation();
+            a->SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.f, 1.f, 0.f)) * glm::conjugate(r) * r);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(actors.size()));
+}
+BENCHMARK(BM_ActorsMoveAndTurn)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
