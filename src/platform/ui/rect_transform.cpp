@@ -75,10 +75,16 @@ void RectTransform::SyncNow() const {
         // Someone moved the node itself: that is the new anchored position.
         m_anchoredPosition = localXY - zero.pivotPosition;
     }
-    const glm::vec2 want = zero.pivotPosition + m_anchoredPosition;
-    if (want != localXY) node->SetLocalPosition({want.x, want.y, local.z});
-    m_written = want;
+    m_zeroPivot = zero.pivotPosition;
     m_rect = zero.rect;
+    WriteAnchored(*node);
+}
+
+void RectTransform::WriteAnchored(Node& node) const {
+    const glm::vec3 local = node.LocalPosition();
+    const glm::vec2 want = m_zeroPivot + m_anchoredPosition;
+    if (want.x != local.x || want.y != local.y) node.SetLocalPosition({want.x, want.y, local.z});
+    m_written = want;
 }
 
 void RectTransform::SyncChildren() {
@@ -132,11 +138,13 @@ void RectTransform::SetAnchoredPosition(const glm::vec2& position) {
 
 // As SetAnchoredPosition with the other axis read first, with the one sync both
 // would make before the change (a tween of one axis calls this every frame).
+// The parents are as that sync left them, so the node is placed without a second
+// walk up the chain; inside a read pass the second sync would do nothing.
 void RectTransform::SetAnchoredAxis(int axis, float value) {
     Sync();
     m_anchoredPosition[axis] = value;
     m_anchoredSet = true;
-    if (m_bound) Sync();
+    if (m_bound && g_readPass == 0) WriteAnchored(*GetNode());
 }
 
 void RectTransform::SetSizeDelta(const glm::vec2& sizeDelta) {

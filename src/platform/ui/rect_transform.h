@@ -87,6 +87,7 @@ private:
     void Sync() const;
     void SyncNow() const;
     void SyncChildren();
+    void WriteAnchored(Node& node) const;  // node at its anchored position in the last synced parent rect
     void SetDrivenSize(const glm::vec2& size);  // the canvas sizes its own rect
     Canvas* DrivingCanvas() const;
 
@@ -96,6 +97,7 @@ private:
     glm::vec2 m_sizeDelta{100.f};
     mutable glm::vec2 m_anchoredPosition{0.f};
     mutable glm::vec2 m_written{0.f};  // the local x, y last written to the node
+    mutable glm::vec2 m_zeroPivot{0.f};  // the pivot's place at anchored (0, 0) in the last sync
     mutable Rect m_rect{-50.f, -50.f, 100.f, 100.f};
     mutable bool m_bound = false;          // synced with the node at least once
     mutable bool m_anchoredSet = false;    // anchored position given before the first sync
