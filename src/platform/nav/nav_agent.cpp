@@ -84,15 +84,15 @@ float NavAgent::RemainingFrom(const glm::vec3& p) const {
 }
 
 bool NavAgent::RemainingWithin(const glm::vec3& p, float limit) const {
-    if (m_corner + 1 < m_path.size()) {
-        // The float sum of n lengths is within a few n roundings of the exact one; the
-        // slack is far above that, so only a sum near the limit is worked out term by term.
-        const double dx = static_cast<double>(p.x) - m_path[m_corner].x;
-        const double dz = static_cast<double>(p.z) - m_path[m_corner].z;
-        const double rough = std::sqrt(dx * dx + dz * dz) + m_tail[m_corner];
-        const double terms = static_cast<double>(m_path.size() - m_corner) + 4.0;
-        if (rough - terms * (1e-6 * rough + 1e-18) > static_cast<double>(limit)) return false;
-    }
+    // On the last leg the sum is the one distance.
+    if (m_corner + 1 >= m_path.size()) return DistXZ(p, m_path[std::min(m_corner, m_path.size() - 1)]) <= limit;
+    // The float sum of n lengths is within a few n roundings of the exact one; the
+    // slack is far above that, so only a sum near the limit is worked out term by term.
+    const double dx = static_cast<double>(p.x) - m_path[m_corner].x;
+    const double dz = static_cast<double>(p.z) - m_path[m_corner].z;
+    const double rough = std::sqrt(dx * dx + dz * dz) + m_tail[m_corner];
+    const double terms = static_cast<double>(m_path.size() - m_corner) + 4.0;
+    if (rough - terms * (1e-6 * rough + 1e-18) > static_cast<double>(limit)) return false;
     return RemainingFrom(p) <= limit;
 }
 

@@ -78,7 +78,8 @@ private:
     bool DestinationMovedSinceSearch() const;
     // RemainingDistance as seen from `p` (the node's position).
     float RemainingFrom(const glm::vec3& p) const;
-    // RemainingFrom(p) <= limit, deciding most far-off cases from the path's tail lengths.
+    // RemainingFrom(p) <= limit (for a path that is not empty), deciding most far-off
+    // cases from the path's tail lengths.
     bool RemainingWithin(const glm::vec3& p, float limit) const;
     void LookUpController(const Node& node) const;
     void ApplyGravity(glm::vec3& position, float dt);
