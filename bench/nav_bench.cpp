@@ -1,9 +1,10 @@
 // Navigation costs on a world the size of an island with its road and parks:
 // 600 m x 600 m at 2 m cells (300 x 300) with scattered obstacles and walls.
 // Path query corner to corner (target <= 200 us), a full scan (report), and a
-// frame of 40 agents with local avoidance (report).
+// frame of 40 agents with local avoidance, also among avoidance obstacles (report).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -126,12 +127,22 @@ void BM_NavRegionalUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_NavRegionalUpdate)->Unit(benchmark::kMicrosecond);
 
+// Arg: avoidance obstacles (octagons of 3 m radius, as round buildings have) among the agents.
 void BM_NavFrame40Agents(benchmark::State& state) {
     World world;
     Engine& engine = *world.engine;
     engine.Navigation().Scan();
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> pos(-250.f, 250.f);
+    for (int i = 0; i < state.range(0); ++i) {
+        const glm::vec3 c(pos(rng), 0.f, pos(rng));
+        std::vector<glm::vec3> ring;
+        for (int k = 0; k < 8; ++k) {
+            const float a = 0.785398f * static_cast<float>(k);
+            ring.push_back(c + glm::vec3(3.f * std::cos(a), 0.f, 3.f * std::sin(a)));
+        }
+        engine.Navigation().AddObstacle(ring, 8.f, nullptr, false);
+    }
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 40; ++i) {
         Node* n = engine.GetScene().CreateNode("agent");
@@ -150,6 +161,6 @@ void BM_NavFrame40Agents(benchmark::State& state) {
         engine.Step(1.f / 60.f);
     }
 }
-BENCHMARK(BM_NavFrame40Agents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavFrame40Agents)->Arg(0)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
