@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "ground_world.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/nav/nav_agent.h"
@@ -21,25 +22,12 @@ namespace {
 
 using namespace platform;
 
-struct World {
-    std::unique_ptr<Engine> engine;
+struct World : bench::GroundWorld {
     GridGraph* graph = nullptr;
 
     // `obstacles` scattered buildings; `walls` adds four long walls whose gaps alternate sides.
     explicit World(int obstacles = 150, bool walls = false) {
-        Log::SetEchoToStderr(false);
-        EngineConfig config;
-        config.wallClock = std::make_unique<ManualWallClock>(int64_t{1700000000} * 1000);
-        engine = std::make_unique<Engine>(std::move(config));
-        Engine::SetCurrent(engine.get());
         Scene& scene = engine->GetScene();
-        // Ground in 60 m tiles, as a world template would have it.
-        for (int tz = 0; tz < 10; ++tz)
-            for (int tx = 0; tx < 10; ++tx) {
-                Node* n = scene.CreateNode("ground");
-                n->SetPosition({-270.f + 60.f * static_cast<float>(tx), -0.5f, -270.f + 60.f * static_cast<float>(tz)});
-                n->AddComponent<BoxCollider>()->size = {60.f, 1.f, 60.f};
-            }
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> pos(-280.f, 280.f), size(2.f, 14.f), yaw(0.f, 90.f);
         for (int i = 0; i < obstacles; ++i) {
@@ -67,10 +55,6 @@ struct World {
         s.cellSize = 2.f;
         s.rowsPerStep = 10;
         graph = &engine->Navigation().AddGraph(s);
-    }
-    ~World() {
-        engine.reset();
-        Engine::SetCurrent(nullptr);
     }
 };
 

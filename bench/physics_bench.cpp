@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "ground_world.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
@@ -16,22 +17,9 @@ namespace {
 
 using namespace platform;
 
-struct World {
-    std::unique_ptr<Engine> engine;
-
+struct World : bench::GroundWorld {
     World() {
-        Log::SetEchoToStderr(false);
-        EngineConfig config;
-        config.wallClock = std::make_unique<ManualWallClock>(int64_t{1700000000} * 1000);
-        engine = std::make_unique<Engine>(std::move(config));
-        Engine::SetCurrent(engine.get());
         Scene& scene = engine->GetScene();
-        for (int tz = 0; tz < 10; ++tz)
-            for (int tx = 0; tx < 10; ++tx) {
-                Node* n = scene.CreateNode("ground");
-                n->SetPosition({-270.f + 60.f * static_cast<float>(tx), -0.5f, -270.f + 60.f * static_cast<float>(tz)});
-                n->AddComponent<BoxCollider>()->size = {60.f, 1.f, 60.f};
-            }
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> pos(-290.f, 290.f), size(2.f, 10.f), yaw(0.f, 90.f);
         for (int i = 0; i < 1500; ++i) {
@@ -47,10 +35,6 @@ struct World {
             n->SetEulerAngles({0.f, yaw(rng), 0.f});
             n->AddComponent<BoxCollider>()->size = {size(rng), 3.f, size(rng)};
         }
-    }
-    ~World() {
-        engine.reset();
-        Engine::SetCurrent(nullptr);
     }
 };
 
