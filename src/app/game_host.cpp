@@ -41,7 +41,7 @@ GameHost::GameHost(const GameOptions& options) {
         std::filesystem::create_directories(std::filesystem::path(logFile).parent_path(), ec);
         platform::Log::SetFile(logFile);
         m_analyticsFile = (std::filesystem::path(m_savePath).parent_path() / "analytics.jsonl").string();
-        config.store = OpenSaveStore(m_savePath, nowSeconds);
+        config.store = OpenSaveStore(m_savePath, nowSeconds, options.throwawaySave);
     }
     m_engine = std::make_unique<platform::Engine>(std::move(config));
     platform::Engine::SetCurrent(m_engine.get());

@@ -21,6 +21,7 @@ namespace app {
 struct GameOptions {
     std::string savePath;          // empty: the default save location
     bool memorySave = false;       // keep the save in memory only (tests)
+    bool throwawaySave = false;    // the save file is deleted after the run: writes need not wait for the disk
     uint64_t seed = 1;
     std::optional<int64_t> clockUnixSeconds;  // fixed start time: the wall clock then follows the frames
     std::string dataDir;           // empty: the asset root next to the executable

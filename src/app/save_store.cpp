@@ -15,19 +15,23 @@ namespace app {
 // The browser keeps the save in its own storage, under this path as the item's name.
 std::string DefaultSaveFile() { return "/isleworks/save"; }
 
-std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds) {
+std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds, bool) {
     return platform::OpenBrowserSave(path.empty() ? DefaultSaveFile() : path, nowUnixSeconds);
 }
 #else
 std::string DefaultSaveFile() { return platform::DefaultSavePath(); }
 
-std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds) {
+std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds,
+                                                       bool throwaway) {
     if (path.empty()) {
         platform::Log::Error("No save location is known (set XDG_DATA_HOME or HOME, or pass --save); "
                              "this run keeps its save in memory");
         return std::make_unique<platform::MemoryKeyValueStore>();
     }
-    if (auto store = platform::SqliteKeyValueStore::Open(path, nowUnixSeconds)) return store;
+    if (auto store = platform::SqliteKeyValueStore::Open(path, nowUnixSeconds)) {
+        if (throwaway) store->SetThrowaway();
+        return store;
+    }
     platform::Log::Error("The save " + path + " cannot be opened; this run keeps its save in memory");
     return std::make_unique<platform::MemoryKeyValueStore>();
 }

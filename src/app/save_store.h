@@ -9,7 +9,9 @@
 
 namespace app {
 
-std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds);
+// `throwaway`: the file is deleted after the run, so its writes need not wait for the disk.
+std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, int64_t nowUnixSeconds,
+                                                       bool throwaway = false);
 std::string DefaultSaveFile();
 
 }  // namespace app

@@ -206,6 +206,7 @@ int RunSim(const SimOptions& options) {
         }
         tempDir = pattern;
         game.savePath = (tempDir / "save.db").string();
+        game.throwawaySave = true;
     } else {
         game.savePath = options.save;
     }

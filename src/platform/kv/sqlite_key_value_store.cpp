@@ -490,6 +490,16 @@ void SqliteKeyValueStore::EndFrame() {
     m_clearAll = false;
 }
 
+void SqliteKeyValueStore::SetThrowaway() {
+    if (sqlite3_exec(m_db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Log::Warning(fmt::format("The save file {} keeps waiting for the disk: {}", m_path, sqlite3_errmsg(m_db)));
+}
+
+bool SqliteKeyValueStore::WaitsForDisk() const {
+    int64_t level = 1;
+    return QueryInt(m_db, "PRAGMA synchronous", level) != SQLITE_OK || level != 0;
+}
+
 void SqliteKeyValueStore::Flush() {
     EndFrame();
     // In WAL mode with synchronous=NORMAL a checkpoint syncs the journal, copies

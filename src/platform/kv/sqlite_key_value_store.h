@@ -44,6 +44,10 @@ public:
     void EndFrame() override;
     // Commits, then checkpoints the journal into the file with a full sync.
     void Flush() override;
+    // For a save deleted when the run ends (the simulator's own): commits no
+    // longer wait for the disk. A crash may then lose or damage the file.
+    void SetThrowaway();
+    bool WaitsForDisk() const;  // false once SetThrowaway took effect
     std::vector<KvEntry> Dump() const override;
 
     const std::string& Path() const { return m_path; }

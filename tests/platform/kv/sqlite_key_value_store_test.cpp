@@ -352,6 +352,29 @@ TEST_F(SqliteKvStore, FlushLeavesEverythingInTheMainFile) {
     EXPECT_EQ(fromCopy->GetInt("IslandID", 0), 3);
 }
 
+// The simulator's own save is deleted after the run: it need not wait for the
+// disk, but it must still hold what the game wrote while it lives.
+TEST_F(SqliteKvStore, ThrowawaySaveStopsWaitingForTheDiskAndStillKeepsItsValues) {
+    {
+        auto store = OpenStore();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->WaitsForDisk());
+        store->SetThrowaway();
+        EXPECT_FALSE(store->WaitsForDisk());
+        store->SetString("Gold", "77");
+        store->EndFrame();
+        store->SetInt("IslandID", 3);
+        store->Flush();
+        EXPECT_EQ(store->GetString("Gold", ""), "77");
+    }
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->WaitsForDisk());  // the setting belongs to the run, not the file
+    EXPECT_EQ(store->GetString("Gold", ""), "77");
+    EXPECT_EQ(store->GetInt("IslandID", 0), 3);
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(SqliteKvStore, NewSaveCreatesItsDirectoriesPrivate) {
     std::string path = m_dir.File("data/isleworks/save.db");
     auto store = SqliteKeyValueStore::Open(path, kNow);
