@@ -72,6 +72,7 @@ void StateAnimator::Parse() {
     m_states.clear();
     m_transitions.clear();
     m_triggered.clear();
+    m_boolsHold.clear();
     m_parsedStates = states;
     m_parsedMotions = motions;
     m_parsedTransitions = transitions;
@@ -244,6 +245,20 @@ void StateAnimator::AskTriggers() {
     m_triggersSeen = TriggerVersion();
 }
 
+void StateAnimator::AskBools() {
+    m_boolsHold.resize(m_transitions.size());
+    for (size_t i = 0; i < m_transitions.size(); ++i) {
+        bool hold = true;
+        for (const Condition& c : m_transitions[i].bools)
+            if (GetBool(c.name) != c.value) {
+                hold = false;
+                break;
+            }
+        m_boolsHold[i] = hold;
+    }
+    m_boolsSeen = BoolVersion();
+}
+
 bool StateAnimator::TryTransition(size_t index) {
     const Transition& t = m_transitions[index];
     if (t.from >= 0 && static_cast<size_t>(t.from) != m_current) return false;
@@ -251,8 +266,7 @@ bool StateAnimator::TryTransition(size_t index) {
     // Without a trigger a transition into the state it leaves would fire every frame.
     if (self && t.trigger.empty()) return false;
     if (!t.trigger.empty() && !Triggered(index)) return false;
-    for (const Condition& c : t.bools)
-        if (GetBool(c.name) != c.value) return false;
+    if (!t.bools.empty() && !BoolsHold(index)) return false;
     if (t.whenDone && !MotionDone()) return false;
     if (!t.trigger.empty()) ResetTrigger(t.trigger);
     Enter(t.to);

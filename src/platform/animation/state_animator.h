@@ -82,12 +82,20 @@ private:
         return m_triggered[index];
     }
     void AskTriggers();
+    // Whether every bool condition of transition `index` holds, asked again only after the bools changed.
+    bool BoolsHold(size_t index) {
+        if (m_boolsHold.empty() || m_boolsSeen != BoolVersion()) AskBools();
+        return m_boolsHold[index];
+    }
+    void AskBools();
     void Error(const std::string& what, const std::string& entry) const;
 
     std::vector<State> m_states;
     std::vector<Transition> m_transitions;
     std::vector<char> m_triggered;  // per transition, for m_triggersSeen; empty = not known
     uint64_t m_triggersSeen = 0;
+    std::vector<char> m_boolsHold;  // per transition, for m_boolsSeen; empty = not known
+    uint64_t m_boolsSeen = 0;
     std::vector<std::string> m_history;
     std::vector<std::string> m_parsedStates, m_parsedMotions, m_parsedTransitions;
     size_t m_current = 0;

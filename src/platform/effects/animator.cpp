@@ -19,7 +19,10 @@ bool Animator::IsTriggerSet(const std::string& name) const {
     return std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end();
 }
 
-void Animator::SetBool(const std::string& name, bool value) { m_bools[name] = value; }
+void Animator::SetBool(const std::string& name, bool value) {
+    m_bools[name] = value;
+    ++m_boolVersion;
+}
 
 bool Animator::GetBool(const std::string& name) const {
     auto it = m_bools.find(name);
@@ -30,6 +33,7 @@ void Animator::Rebind() {
     m_pending.clear();
     ++m_triggerVersion;
     m_bools.clear();
+    ++m_boolVersion;
     ++m_rebinds;
 }
 

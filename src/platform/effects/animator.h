@@ -34,6 +34,8 @@ public:
     // Changes whenever the set of pending triggers may have changed, so an answer
     // of IsTriggerSet can be kept until then.
     uint64_t TriggerVersion() const { return m_triggerVersion; }
+    // The same for the bool parameters and GetBool.
+    uint64_t BoolVersion() const { return m_boolVersion; }
 
 private:
     std::map<std::string, bool> m_bools;
@@ -41,6 +43,7 @@ private:
     std::vector<std::string> m_history;
     int m_rebinds = 0;
     uint64_t m_triggerVersion = 0;
+    uint64_t m_boolVersion = 0;
 };
 
 }  // namespace platform

@@ -74,6 +74,8 @@ TEST_F(StateAnimatorTest, TriggerAnswersFollowEveryChangeOfTheTriggers) {
         {"reset before the update", [&] { a->SetTrigger("Back"); a->ResetTrigger("Back"); }, "Rest"},
         {"set after a reset", [&] { a->SetTrigger("Back"); }, "Idle"},
         {"cleared by a rebind", [&] { a->SetTrigger("Go"); static_cast<Animator*>(a)->Rebind(); }, "Idle"},
+        {"the rebind cleared the bool too", [&] { a->SetTrigger("Go"); }, "Idle"},
+        {"bool set again", [&] { a->SetBool("Ready", true); }, "Act"},
     };
     for (const Step& s : steps) {
         s.before();
