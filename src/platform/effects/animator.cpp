@@ -19,8 +19,12 @@ bool Animator::IsTriggerSet(const std::string& name) const {
     return std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end();
 }
 
+// Actors set their bools every frame: only a change of what GetBool answers
+// counts, so the state animator's cached conditions stay valid.
 void Animator::SetBool(const std::string& name, bool value) {
-    m_bools[name] = value;
+    auto [it, inserted] = m_bools.try_emplace(name, value);
+    if (inserted ? !value : it->second == value) return;  // a missing bool already reads false
+    it->second = value;
     ++m_boolVersion;
 }
 
