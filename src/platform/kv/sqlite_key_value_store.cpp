@@ -319,7 +319,7 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::string path, sqlite3* db, SlotMap 
     : m_path(std::move(path)), m_db(db), m_slots(std::move(slots)) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
-    EndFrame();
+    CommitPending();
     for (sqlite3_stmt* s : {m_begin, m_commit, m_rollback, m_delete, m_deleteAll}) sqlite3_finalize(s);
     for (sqlite3_stmt* s : m_upserts) sqlite3_finalize(s);
     // Closing the last connection also checkpoints the journal into the file.
@@ -470,6 +470,13 @@ bool SqliteKeyValueStore::Commit(std::string& error) {
 }
 
 void SqliteKeyValueStore::EndFrame() {
+    // Nobody reads a throwaway save before its run ends: a game second's frames go in one commit.
+    if (m_throwaway && ++m_framesHeld < kThrowawayCommitFrames) return;
+    m_framesHeld = 0;
+    CommitPending();
+}
+
+void SqliteKeyValueStore::CommitPending() {
     if (!m_clearAll && m_dirty.empty()) return;
     std::string error;
     if (!Commit(error)) {
@@ -491,6 +498,7 @@ void SqliteKeyValueStore::EndFrame() {
 }
 
 void SqliteKeyValueStore::SetThrowaway() {
+    m_throwaway = true;
     if (sqlite3_exec(m_db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
         Log::Warning(fmt::format("The save file {} keeps waiting for the disk: {}", m_path, sqlite3_errmsg(m_db)));
 }
@@ -501,7 +509,7 @@ bool SqliteKeyValueStore::WaitsForDisk() const {
 }
 
 void SqliteKeyValueStore::Flush() {
-    EndFrame();
+    CommitPending();
     // In WAL mode with synchronous=NORMAL a checkpoint syncs the journal, copies
     // it into the file and syncs the file: the durable point.
     int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

@@ -42,10 +42,12 @@ public:
 
     // Commits the frame's changes in one transaction; nothing to do when none.
     void EndFrame() override;
+    static constexpr int kThrowawayCommitFrames = 60;
     // Commits, then checkpoints the journal into the file with a full sync.
     void Flush() override;
     // For a save deleted when the run ends (the simulator's own): commits no
-    // longer wait for the disk. A crash may then lose or damage the file.
+    // longer wait for the disk, and frames are committed kThrowawayCommitFrames
+    // at a time (and at Flush and close). A crash may then lose or damage the file.
     void SetThrowaway();
     bool WaitsForDisk() const;  // false once SetThrowaway took effect
     std::vector<KvEntry> Dump() const override;
@@ -72,6 +74,7 @@ private:
     void Set(const std::string& key, KvType type, const T& value);
     const KvValue* Find(const std::string& key) const override;
     bool Commit(std::string& error);
+    void CommitPending();  // the changes since the last commit, now
 
     std::string m_path;
     sqlite3* m_db = nullptr;
@@ -91,6 +94,8 @@ private:
     std::vector<SlotMap::iterator> m_rows;   // scratch: the live ones among them
     bool m_clearAll = false;                 // DeleteAll() since the last commit
     bool m_writeFailing = false;             // log a failing disk once, not every frame
+    bool m_throwaway = false;                // SetThrowaway()
+    int m_framesHeld = 0;                    // throwaway: frames ended since the last commit
 };
 
 }  // namespace platform

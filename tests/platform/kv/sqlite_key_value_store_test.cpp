@@ -353,8 +353,13 @@ TEST_F(SqliteKvStore, FlushLeavesEverythingInTheMainFile) {
 }
 
 // The simulator's own save is deleted after the run: it need not wait for the
-// disk, but it must still hold what the game wrote while it lives.
-TEST_F(SqliteKvStore, ThrowawaySaveStopsWaitingForTheDiskAndStillKeepsItsValues) {
+// disk and may gather frames into one commit, but it must still hold every
+// value the game wrote by the time it is flushed or closed.
+TEST_F(SqliteKvStore, ThrowawaySaveCommitsLessOftenAndStillKeepsEveryValue) {
+    auto inFile = [&](const std::string& key) {
+        RawDb raw(m_path);
+        return raw.Query("SELECT value FROM entries WHERE key = '" + key + "'");
+    };
     {
         auto store = OpenStore();
         ASSERT_TRUE(store);
@@ -363,15 +368,23 @@ TEST_F(SqliteKvStore, ThrowawaySaveStopsWaitingForTheDiskAndStillKeepsItsValues)
         EXPECT_FALSE(store->WaitsForDisk());
         store->SetString("Gold", "77");
         store->EndFrame();
-        store->SetInt("IslandID", 3);
-        store->Flush();
         EXPECT_EQ(store->GetString("Gold", ""), "77");
+        EXPECT_EQ(inFile("Gold"), "");  // held with the frames after it
+        for (int i = 1; i < SqliteKeyValueStore::kThrowawayCommitFrames; ++i) store->EndFrame();
+        EXPECT_EQ(inFile("Gold"), "77");
+        store->SetInt("IslandID", 3);
+        store->EndFrame();
+        store->Flush();
+        EXPECT_EQ(inFile("IslandID"), "3");
+        store->SetInt("CarCount", 5);
+        store->EndFrame();
     }
     auto store = OpenStore();
     ASSERT_TRUE(store);
     EXPECT_TRUE(store->WaitsForDisk());  // the setting belongs to the run, not the file
     EXPECT_EQ(store->GetString("Gold", ""), "77");
     EXPECT_EQ(store->GetInt("IslandID", 0), 3);
+    EXPECT_EQ(store->GetInt("CarCount", 0), 5);
     EXPECT_EQ(Errors(), 0);
 }
 
