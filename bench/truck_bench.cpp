@@ -60,7 +60,9 @@ void BM_IslandOneFrameMaxSandTrucks(benchmark::State& state) {
     for (auto _ : state) fleet.host->StepFrame();
     state.counters["trucks"] = static_cast<double>(fleet.trucks.size());
 }
-BENCHMARK(BM_IslandOneFrameMaxSandTrucks)->Unit(benchmark::kMicrosecond);
+// A fixed count: a frame stays in the same moment of the game (about 50 s of game
+// time); left to run as long as it likes, the phase ends and the frames empty.
+BENCHMARK(BM_IslandOneFrameMaxSandTrucks)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // The trucks' own Update (state checks, progress bar, fall check) for the whole fleet.
 void BM_SandTruckChecksMaxFleet(benchmark::State& state) {
