@@ -109,18 +109,29 @@ TEST_F(NavGraphTest, CellsWithoutGroundAndHighStepsAreNotCrossed) {
     EXPECT_TRUE(std::isnan(g.GroundHeight(x, z)));
 }
 
-TEST_F(NavGraphTest, RegionalUpdateOpensARouteAndTouchesOnlyCellsInsideTheBounds) {
-    Ground({0, 0, 0}, {100, 100});
-    Node* gate = Wall(-2, -6, 2, 6, "gate");
-    Wall(-2, -60, 2, -6, "south");
-    Wall(-2, 6, 2, 60, "north");
-    GridGraph& g = Graph(50, 50, 2.f);
-    nav().Scan();
-    EXPECT_FALSE(nav().FindPath({-20, 0, 0}, {20, 0, 0}).complete);
+// A field split by a wall whose middle part (the gate) can open, scanned once,
+// and how often each of its cells had been read by then.
+class GatedFieldTest : public NavGraphTest {
+protected:
+    GridGraph& BuildField() {
+        Ground({0, 0, 0}, {100, 100});
+        gate = Wall(-2, -6, 2, 6, "gate");
+        Wall(-2, -60, 2, -6, "south");
+        Wall(-2, 6, 2, 60, "north");
+        GridGraph& g = Graph(50, 50, 2.f);
+        nav().Scan();
+        for (int z = 0; z < g.Depth(); ++z)
+            for (int x = 0; x < g.Width(); ++x) before.push_back(g.EvaluationCount(x, z));
+        return g;
+    }
 
+    Node* gate = nullptr;
     std::vector<uint32_t> before;
-    for (int z = 0; z < g.Depth(); ++z)
-        for (int x = 0; x < g.Width(); ++x) before.push_back(g.EvaluationCount(x, z));
+};
+
+TEST_F(GatedFieldTest, RegionalUpdateOpensARouteAndTouchesOnlyCellsInsideTheBounds) {
+    GridGraph& g = BuildField();
+    EXPECT_FALSE(nav().FindPath({-20, 0, 0}, {20, 0, 0}).complete);
 
     // The gate opens, and so does a stretch of the north wall outside the updated box.
     gate->SetActive(false);
@@ -147,16 +158,8 @@ TEST_F(NavGraphTest, RegionalUpdateOpensARouteAndTouchesOnlyCellsInsideTheBounds
     EXPECT_FALSE(g.IsWalkable(nx, nz));
 }
 
-TEST_F(NavGraphTest, OverlappingShapesUpdatedTogetherReadEachCellOnceAndMatchAFullScan) {
-    Ground({0, 0, 0}, {100, 100});
-    Node* gate = Wall(-2, -6, 2, 6, "gate");
-    Wall(-2, -60, 2, -6, "south");
-    Wall(-2, 6, 2, 60, "north");
-    GridGraph& g = Graph(50, 50, 2.f);
-    nav().Scan();
-    std::vector<uint32_t> before;
-    for (int z = 0; z < g.Depth(); ++z)
-        for (int x = 0; x < g.Width(); ++x) before.push_back(g.EvaluationCount(x, z));
+TEST_F(GatedFieldTest, OverlappingShapesUpdatedTogetherReadEachCellOnceAndMatchAFullScan) {
+    GridGraph& g = BuildField();
 
     // Two boxes 20 wide overlapping by 10 around the gate, plus a second, identical
     // pass over the left one: each cell of the union is read once.
