@@ -14,6 +14,7 @@
 #include "platform/nav/rvo.h"
 #include "platform/scene/node.h"
 #include "sand_game_fixture.h"
+#include "truck_jam.h"
 #include "ui/framework/window_mgr.h"
 #include "units/brick_truck.h"
 #include "units/build_worker.h"
@@ -288,16 +289,8 @@ TEST_P(BrickTruckJam, AJammedBrickTruckNeverWaitsForGood) {
     }, 120.f));
     BoxProxy* box = truck->target;
     ASSERT_NE(box, nullptr);
-    const glm::vec3 at = truck->GetNode()->Position();
-    glm::vec3 ahead = truck->ai->SteeringTarget() - at;
-    ahead.y = 0.f;
-    ASSERT_GT(glm::length(ahead), 0.5f);
-    platform::Node* jam = engine().GetScene().CreateNode("Jam");
-    jam->SetPosition(at + glm::normalize(ahead) * (2.f * truck->rvo->radius - 0.1f));
-    jam->AddComponent<platform::NavAgent>()->canMove = false;
-    auto* blocker = jam->AddComponent<platform::RVOController>();
-    blocker->radius = truck->rvo->radius;
-    blocker->locked = true;
+    ASSERT_GT(glm::length(FlatAhead(*truck)), 0.5f);
+    platform::Node* jam = PlaceJamAhead(engine().GetScene(), *truck);
 
     const float t0 = Now();
     const int bricks0 = Progress(UpgradePhase::Brick).CompleteNumber();

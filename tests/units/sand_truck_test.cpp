@@ -17,6 +17,7 @@
 #include "units/sand_game_fixture.h"
 #include "units/truck_report.h"
 #include "units/tutorial_mgr.h"
+#include "truck_jam.h"
 #include "world/land_point.h"
 
 namespace game {
@@ -238,18 +239,7 @@ struct JamCase {
 class SandTruckJam : public SandTruckTest, public testing::WithParamInterface<JamCase> {
 protected:
     float ToPoint() const { return glm::distance(truck->GetNode()->Position(), truck->ai->destination); }
-    platform::Node* JamAhead() {
-        const glm::vec3 at = truck->GetNode()->Position();
-        glm::vec3 ahead = truck->ai->SteeringTarget() - at;
-        ahead.y = 0.f;
-        platform::Node* jam = engine().GetScene().CreateNode("Jam");
-        jam->SetPosition(at + glm::normalize(ahead) * (2.f * truck->rvo->radius - 0.1f));
-        jam->AddComponent<platform::NavAgent>()->canMove = false;
-        auto* blocker = jam->AddComponent<platform::RVOController>();
-        blocker->radius = truck->rvo->radius;
-        blocker->locked = true;
-        return jam;
-    }
+    platform::Node* JamAhead() { return PlaceJamAhead(engine().GetScene(), *truck); }
 };
 
 TEST_P(SandTruckJam, AJammedTruckNeverHoldsItsPointForGood) {
