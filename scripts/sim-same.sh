@@ -19,6 +19,7 @@ runs=(
     "--until sand --seed 1"
     "--until sand --seed 7 --clock 1750000000"
     "--minutes 4 --seed 3"
+    "--until island --seed 1"
 )
 status=0
 for args in "${runs[@]}"; do
