@@ -1,12 +1,9 @@
 #include "platform/assets/json_value.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -82,297 +79,62 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
     return it != members.end() && it->key == key ? &it->value : nullptr;
 }
 
-// Reads the text in one pass and builds the tree as it goes. What is accepted
-// is what nlohmann::json::parse accepts (the same grammar, UTF-8 checks and
-// escapes; integers that do not fit become floats), and numbers are converted
-// the same way (strtod for floats), so a template reads the same either way;
-// tests hold the two side by side. No recursion: deep files must not exhaust a
-// small stack. Open containers wait on a stack and are handed to their parent
-// when closed.
-class JsonReader {
+// Builds the tree from nlohmann's event parser, so what is accepted (and how
+// numbers are read) is the library's; the tree itself is cheaper than a
+// json document. No recursion: deep files must not exhaust a small stack.
+// Open containers wait on a stack and are handed to their parent when closed.
+class JsonReader : public nlohmann::json_sax<nlohmann::json> {
 public:
     explicit JsonReader(JsonDocument& doc) : m_doc(doc) {}
 
     bool Read(std::string_view text) {
-        m_p = text.data();
-        m_end = m_p + text.size();
-        if (m_p != m_end && static_cast<unsigned char>(*m_p) == 0xEF) {
-            if (m_end - m_p < 3 || static_cast<unsigned char>(m_p[1]) != 0xBB ||
-                static_cast<unsigned char>(m_p[2]) != 0xBF)
-                return false;
-            m_p += 3;
-        }
-        for (;;) {
-            bool opened = false;
-            if (!ReadValue(opened)) return false;
-            if (opened) continue;  // the first entry of a new container comes next
-            // After a value: close what ends here, then a separator starts the next value.
-            for (;;) {
-                const char c = NextToken();
-                if (m_open.empty()) return c == '\0' && m_done;  // a NUL byte ends the text
-                const bool isObject = m_open.back().isObject;
-                if (c == ',') {
-                    ++m_p;
-                    if (isObject && !ReadKey()) return false;
-                    break;
-                }
-                if (c != (isObject ? '}' : ']')) return false;
-                ++m_p;
-                Add(Close());
-            }
-        }
+        return nlohmann::json::sax_parse(text.begin(), text.end(), this) && m_done;
     }
     bool TooDeep() const { return m_tooDeep; }
 
-private:
-    // Skips white space; the next character, or NUL at the end of the text.
-    char NextToken() {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
-        return m_p == m_end ? '\0' : *m_p;
-    }
-
-    // One value, or the start of a container with entries (`opened`; its first key is read).
-    bool ReadValue(bool& opened) {
-        const char c = NextToken();
-        switch (c) {
-            case '{':
-            case '[': {
-                const bool isObject = c == '{';
-                if (!Open(isObject)) return false;
-                ++m_p;
-                if (NextToken() == (isObject ? '}' : ']')) {
-                    ++m_p;
-                    Add(Close());
-                    return true;
-                }
-                opened = true;
-                return !isObject || ReadKey();
-            }
-            case '"': {
-                JsonValue v;
-                std::string_view s;
-                if (!ReadString(s)) return false;
-                v.m_kind = JsonValue::Kind::String;
-                v.m_data.text = s.data();
-                v.m_size = static_cast<uint32_t>(s.size());
-                Add(v);
-                return true;
-            }
-            case 't': return ReadLiteral("true", JsonValue::Kind::Boolean, true);
-            case 'f': return ReadLiteral("false", JsonValue::Kind::Boolean, false);
-            case 'n': return ReadLiteral("null", JsonValue::Kind::Null, false);
-            default: return ReadNumber();
-        }
-    }
-
-    bool ReadKey() {
-        std::string_view key;
-        if (NextToken() != '"' || !ReadString(key) || NextToken() != ':') return false;
-        ++m_p;
-        m_open.back().key = key;
-        return true;
-    }
-
-    bool ReadLiteral(std::string_view word, JsonValue::Kind kind, bool b) {
-        if (static_cast<size_t>(m_end - m_p) < word.size() || std::string_view(m_p, word.size()) != word) return false;
-        m_p += word.size();
+    bool null() override { return Add(JsonValue()); }
+    bool boolean(bool b) override {
         JsonValue v;
-        v.m_kind = kind;
+        v.m_kind = JsonValue::Kind::Boolean;
         v.m_bool = b;
-        Add(v);
-        return true;
+        return Add(v);
     }
-
-    static bool IsDigit(const char* p, const char* end) { return p != end && *p >= '0' && *p <= '9'; }
-    const char* SkipDigits(const char* p) const {
-        while (IsDigit(p, m_end)) ++p;
-        return p;
-    }
-
-    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?; the text right after it is the next token.
-    bool ReadNumber() {
-        const char* start = m_p;
-        const char* p = m_p;
-        if (p != m_end && *p == '-') ++p;
-        if (!IsDigit(p, m_end)) return false;
-        p = *p == '0' ? p + 1 : SkipDigits(p);
-        bool isFloat = false;
-        if (p != m_end && *p == '.') {
-            if (!IsDigit(++p, m_end)) return false;
-            p = SkipDigits(p);
-            isFloat = true;
-        }
-        if (p != m_end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p != m_end && (*p == '+' || *p == '-')) ++p;
-            if (!IsDigit(p, m_end)) return false;
-            p = SkipDigits(p);
-            isFloat = true;
-        }
-        m_p = p;
+    bool number_integer(number_integer_t n) override {
         JsonValue v;
-        if (!isFloat) {
-            // An integer out of range is read as a float.
-            std::from_chars_result r;
-            if (*start == '-') {
-                v.m_kind = JsonValue::Kind::Integer;
-                r = std::from_chars(start, p, v.m_data.i);
-            } else {
-                v.m_kind = JsonValue::Kind::Unsigned;
-                r = std::from_chars(start, p, v.m_data.u);
-            }
-            isFloat = r.ec != std::errc();
-        }
-        if (isFloat) {
-            v.m_kind = JsonValue::Kind::Float;
-            v.m_data.d = ToDouble(start, p);
-            if (!std::isfinite(v.m_data.d)) return false;  // overflow is refused, not read as infinity
-        }
-        Add(v);
+        v.m_kind = JsonValue::Kind::Integer;
+        v.m_data.i = n;
+        return Add(v);
+    }
+    bool number_unsigned(number_unsigned_t n) override {
+        JsonValue v;
+        v.m_kind = JsonValue::Kind::Unsigned;
+        v.m_data.u = n;
+        return Add(v);
+    }
+    bool number_float(number_float_t n, const string_t&) override {
+        JsonValue v;
+        v.m_kind = JsonValue::Kind::Float;
+        v.m_data.d = n;
+        return Add(v);
+    }
+    bool string(string_t& s) override {
+        JsonValue v;
+        v.m_kind = JsonValue::Kind::String;
+        const std::string_view text = Keep(s);
+        v.m_data.text = text.data();
+        v.m_size = static_cast<uint32_t>(text.size());
+        return Add(v);
+    }
+    bool binary(binary_t&) override { return false; }  // not produced by a JSON text
+    bool start_object(std::size_t) override { return Open(true); }
+    bool key(string_t& k) override {
+        m_open.back().key = Keep(k);
         return true;
     }
-
-    // strtod on a terminated copy, with the locale's decimal point.
-    double ToDouble(const char* start, const char* end) {
-        char small[64];
-        std::string large;
-        const size_t n = static_cast<size_t>(end - start);
-        char* buf = small;
-        if (n >= sizeof small) {
-            large.resize(n);
-            buf = large.data();
-        }
-        std::memcpy(buf, start, n);
-        buf[n] = '\0';
-        if (m_decimalPoint != '.')
-            if (char* dot = static_cast<char*>(std::memchr(buf, '.', n))) *dot = m_decimalPoint;
-        return std::strtod(buf, nullptr);
-    }
-
-    static int HexValue(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
-    // Four hex digits after "\u", or -1.
-    int ReadHex4() {
-        if (m_end - m_p < 4) return -1;
-        int cp = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int h = HexValue(*m_p++);
-            if (h < 0) return -1;
-            cp = cp * 16 + h;
-        }
-        return cp;
-    }
-
-    // The escape after a backslash, appended to m_scratch as UTF-8.
-    bool ReadEscape() {
-        if (m_p == m_end) return false;
-        const char c = *m_p++;
-        switch (c) {
-            case '"': case '\\': case '/': m_scratch += c; return true;
-            case 'b': m_scratch += '\b'; return true;
-            case 'f': m_scratch += '\f'; return true;
-            case 'n': m_scratch += '\n'; return true;
-            case 'r': m_scratch += '\r'; return true;
-            case 't': m_scratch += '\t'; return true;
-            case 'u': break;
-            default: return false;
-        }
-        int cp = ReadHex4();
-        if (cp < 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) return false;
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u') return false;
-            m_p += 2;
-            const int low = ReadHex4();
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-        }
-        const auto byte = [this](int b) { m_scratch += static_cast<char>(b); };
-        if (cp < 0x80) {
-            byte(cp);
-        } else if (cp < 0x800) {
-            byte(0xC0 | (cp >> 6));
-            byte(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            byte(0xE0 | (cp >> 12));
-            byte(0x80 | ((cp >> 6) & 0x3F));
-            byte(0x80 | (cp & 0x3F));
-        } else {
-            byte(0xF0 | (cp >> 18));
-            byte(0x80 | ((cp >> 12) & 0x3F));
-            byte(0x80 | ((cp >> 6) & 0x3F));
-            byte(0x80 | (cp & 0x3F));
-        }
-        return true;
-    }
-
-    // Length of the well-formed UTF-8 sequence starting with a byte >= 0x80, or 0.
-    size_t Utf8Length() const {
-        const auto at = [this](size_t i) { return static_cast<unsigned char>(m_p[i]); };
-        const size_t left = static_cast<size_t>(m_end - m_p);
-        const unsigned char b = at(0);
-        unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-        size_t n;
-        if (b >= 0xC2 && b <= 0xDF) {
-            n = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            n = 3;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            n = 4;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            return 0;
-        }
-        if (left < n || at(1) < lo || at(1) > hi) return 0;
-        for (size_t i = 2; i < n; ++i)
-            if (at(i) < 0x80 || at(i) > 0xBF) return 0;
-        return n;
-    }
-
-    // A string at the opening quote, kept in the document. A run of plain
-    // characters is copied once; escapes and checked UTF-8 go through m_scratch.
-    bool ReadString(std::string_view& out) {
-        ++m_p;
-        m_scratch.clear();
-        for (;;) {
-            const char* run = m_p;
-            while (m_p != m_end && static_cast<unsigned char>(*m_p) >= 0x20 &&
-                   static_cast<unsigned char>(*m_p) < 0x80 && *m_p != '"' && *m_p != '\\')
-                ++m_p;
-            if (m_p == m_end) return false;
-            const std::string_view plain(run, static_cast<size_t>(m_p - run));
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"' && m_scratch.empty()) {
-                ++m_p;
-                out = Keep(plain);
-                return true;
-            }
-            m_scratch += plain;
-            if (c == '"') {
-                ++m_p;
-                out = Keep(m_scratch);
-                return true;
-            }
-            if (c == '\\') {
-                ++m_p;
-                if (!ReadEscape()) return false;
-            } else if (c < 0x20) {
-                return false;
-            } else {
-                const size_t n = Utf8Length();
-                if (n == 0) return false;
-                m_scratch.append(m_p, n);
-                m_p += n;
-            }
-        }
-    }
+    bool end_object() override { return Add(Close()); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_array() override { return Add(Close()); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
     // An open container's entries wait at the end of the shared lists from
@@ -398,7 +160,7 @@ private:
         return p;
     }
 
-    std::string_view Keep(std::string_view s) {
+    std::string_view Keep(const std::string& s) {
         if (s.empty()) return {};
         char* p = static_cast<char*>(Allocate(s.size()));
         std::memcpy(p, s.data(), s.size());
@@ -414,17 +176,18 @@ private:
         return true;
     }
 
-    void Add(const JsonValue& value) {
+    bool Add(const JsonValue& value) {
         if (m_open.empty()) {
             m_doc.m_root = value;
             m_done = true;
-            return;
+            return true;
         }
         OpenContainer& top = m_open.back();
         if (top.isObject)
             m_members.push_back({top.key, value});
         else
             m_items.push_back(value);
+        return true;
     }
 
     template <typename T>
@@ -487,10 +250,6 @@ private:
 
     static constexpr size_t kBlockWords = 8192;  // 64 KiB
     JsonDocument& m_doc;
-    const char* m_p = nullptr;
-    const char* m_end = nullptr;
-    const char m_decimalPoint = *std::localeconv()->decimal_point;
-    std::string m_scratch;
     uint64_t* m_next = nullptr;
     size_t m_left = 0;
     std::vector<OpenContainer> m_open;

@@ -1,9 +1,9 @@
-// A read-only JSON tree for asset files read at start-up (templates), read by
-// a one-pass reader of our own that accepts exactly what nlohmann::json::parse
+// A read-only JSON tree for asset files read at start-up (templates), built
+// from nlohmann's event parser: it accepts exactly what nlohmann::json::parse
 // accepts (a UTF-8 byte order mark is skipped; a NUL byte outside a string ends
-// the text) and keeps the same number kinds and values and the same object order:
-// members sorted by key, a repeated key keeping its last value. Values are small
-// plain records in blocks owned by the document, so building and dropping a tree
+// the text) and keeps the same number kinds and object order: members sorted
+// by key, a repeated key keeping its last value. Values are small plain
+// records in blocks owned by the document, so building and dropping a tree
 // costs a few allocations instead of some per value.
 //   auto doc = platform::JsonDocument::Parse(text);
 //   if (doc && doc->Root().IsObject()) if (const JsonValue* n = doc->Root().Find("name")) ...

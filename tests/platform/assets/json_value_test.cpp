@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -103,55 +99,6 @@ TEST(JsonValueTest, AcceptsAndReadsExactlyWhatNlohmannDoes) {
             EXPECT_TRUE(SameTree(got->Root(), want));
         }
     }
-}
-
-// Accepted or refused alike and the same tree; the case is shown on failure.
-::testing::AssertionResult ReadsLikeNlohmann(const std::string& text) {
-    const json want = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    const std::optional<JsonDocument> got = JsonDocument::Parse(text);
-    if (got.has_value() == want.is_discarded())
-        return ::testing::AssertionFailure() << (got ? "accepted" : "refused") << " alone: " << json(text).dump();
-    if (!got) return ::testing::AssertionSuccess();
-    if (auto r = SameTree(got->Root(), want); !r) return r << " in " << json(text).dump();
-    return ::testing::AssertionSuccess();
-}
-
-// Every one-byte change, deletion and cut of a text with every kind of token
-// is judged against nlohmann: the reader may not drift on any edge of the grammar.
-TEST(JsonValueTest, EveryNearMissOfAValidTextReadsLikeNlohmann) {
-    using namespace std::string_literals;
-    const std::string sample =
-        "\xEF\xBB\xBF{\"a\": [0, -1, 2.5e-3, 1E+2, true, false, null], \"s\": \"x\\u00e9\\ud83d\\ude00\\n\xC3\xA9\xE2\x82\xAC\", "
-        "\"\": {\"b\": 18446744073709551615, \"b\": -9223372036854775808}}\n"s;
-    const std::string bytes = "\"\\{}[],:0-+.eE uUtfnl\t\n\x1f\x7f\x80\xBF\xC3\xED\xF4\xFF"s + '\0';
-    int failures = 0;
-    for (size_t i = 0; i < sample.size() && failures < 5; ++i) {
-        std::vector<std::string> variants = {sample.substr(0, i), sample.substr(0, i) + sample.substr(i + 1)};
-        for (char b : bytes) {
-            std::string t = sample;
-            t[i] = b;
-            variants.push_back(std::move(t));
-        }
-        for (const std::string& t : variants) {
-            const auto r = ReadsLikeNlohmann(t);
-            if (!r) ++failures;
-            EXPECT_TRUE(r);
-        }
-    }
-}
-
-TEST(JsonValueTest, TheGameTemplatesReadLikeNlohmann) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ISLEWORKS_SOURCE_ASSETS "/templates")) {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SCOPED_TRACE(entry.path().string());
-        const auto r = ReadsLikeNlohmann(text);
-        EXPECT_TRUE(r) << std::string(r.message()).substr(0, 300);
-        ++files;
-    }
-    EXPECT_GT(files, 0);
 }
 
 TEST(JsonValueTest, NumbersConvertLikeNlohmann) {
