@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -172,7 +173,9 @@ void RunnerCore::ResumeEntry(size_t index) {
     const uint64_t id = m_entries[index].id;
     m_running.push_back(id);
     h.promise().wait = {};
+    m_waits.known = false;
     h.resume();
+    m_waits.known = false;
     m_running.pop_back();
     // The vector may have grown during the resume; look the entry up again.
     Entry* e = Find(id);
@@ -197,10 +200,29 @@ bool RunnerCore::AnyReady(bool endOfFrame) const {
     return false;
 }
 
-void RunnerCore::Tick(bool endOfFrame) {
-    // Most runners wait most frames: look before taking the snapshot (kept apart,
-    // so this common case stays a small function).
-    if (AnyReady(endOfFrame)) ResumeReady(endOfFrame);
+void RunnerCore::SummarizeWaits() {
+    WaitSummary w;
+    w.known = true;
+    w.seconds = std::numeric_limits<double>::infinity();
+    w.unscaledSeconds = w.seconds;
+    for (const auto& e : m_entries) {
+        if (!e.handle || e.stopRequested) continue;
+        const Wait& wait = e.handle.promise().wait;
+        switch (wait.kind) {
+            case WaitKind::Seconds: w.seconds = std::min(w.seconds, wait.until); break;
+            case WaitKind::UnscaledSeconds: w.unscaledSeconds = std::min(w.unscaledSeconds, wait.until); break;
+            case WaitKind::EndOfFrame: w.endOfFrame = true; break;
+            case WaitKind::None:
+            case WaitKind::Frame:
+            case WaitKind::Handle: w.everyFrame = true; break;
+        }
+    }
+    m_waits = w;
+}
+
+void RunnerCore::Look(bool endOfFrame) {
+    if (!m_waits.known) SummarizeWaits();
+    if (!Idle(endOfFrame) && AnyReady(endOfFrame)) ResumeReady(endOfFrame);
     else if (!m_ticking) Compact();
 }
 

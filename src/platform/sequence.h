@@ -106,8 +106,11 @@ public:
     bool IsRunning(uint64_t id) const;
     size_t RunningCount() const;
     // Resumes every sequence whose wait is over. `endOfFrame` selects the
-    // end-of-frame waiters instead of the ordinary ones.
-    void Tick(bool endOfFrame);
+    // end-of-frame waiters instead of the ordinary ones. Most runners wait most
+    // frames, so the summary of their waits is read here, without a call.
+    void Tick(bool endOfFrame) {
+        if (!Idle(endOfFrame)) Look(endOfFrame);
+    }
     const FrameTime& Time() const { return *m_time; }
 
 private:
@@ -119,6 +122,15 @@ private:
     };
     bool Ready(const Wait& w, bool endOfFrame) const;
     bool AnyReady(bool endOfFrame) const;
+    // True when the summary shows every wait running past this moment and no
+    // ended entry waits to be dropped: a tick would do nothing.
+    bool Idle(bool endOfFrame) const {
+        if (!m_waits.known || m_holes) return false;
+        if (endOfFrame) return !m_waits.endOfFrame;
+        return !m_waits.everyFrame && m_time->time < m_waits.seconds && m_time->unscaledTime < m_waits.unscaledSeconds;
+    }
+    void Look(bool endOfFrame);
+    void SummarizeWaits();
     void ResumeReady(bool endOfFrame);
     void ResumeEntry(size_t index);
     void Compact();
@@ -129,6 +141,17 @@ private:
     std::vector<uint64_t> m_running;  // sequences executing right now (nested starts)
     bool m_ticking = false;
     bool m_holes = false;  // ended entries wait in m_entries until the next Compact
+    // What the waits were after the last resume (only a resume changes a wait;
+    // a stop only removes one): the soonest timed ends, and whether any wait must
+    // be looked at every frame or at the end of the frame.
+    struct WaitSummary {
+        bool known = false;
+        bool everyFrame = false;
+        bool endOfFrame = false;
+        double seconds = 0.0;
+        double unscaledSeconds = 0.0;
+    };
+    WaitSummary m_waits;
 };
 
 struct SequencePromise {

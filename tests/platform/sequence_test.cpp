@@ -157,6 +157,40 @@ TEST_F(SequenceTest, DestroyingOrHidingTheOwnerEndsItsSequences) {
     EXPECT_FALSE(h.IsRunning());  // the handle outlives its runner safely
 }
 
+// Waits of every kind on one runner, the soonest of them changing as sequences
+// start one another: each must resume on the first frame its wait is over.
+struct Stamp {
+    const int* frame;
+    std::vector<std::string>* trace;
+    void operator()(const std::string& what) const { trace->push_back(what + "@" + std::to_string(*frame)); }
+};
+
+Sequence Timed(Stamp stamp, std::string name, float seconds) {
+    co_await WaitForSeconds{seconds};
+    stamp(name);
+}
+
+Sequence Chain(Stamp stamp, Host* host) {
+    co_await WaitForSeconds{0.21f};
+    host->StartCoroutine(Timed(stamp, "short", 0.051f));
+    co_await WaitEndOfFrame{};
+    stamp("end of frame");
+    co_await WaitForUnscaledSeconds{0.105f};
+    stamp("unscaled");
+    co_await NextFrame{};
+    stamp("next");
+}
+
+TEST_F(SequenceTest, EachWaitEndsOnItsFirstFrameWhateverElseTheRunnerWaitsFor) {
+    int frame = 0;
+    const Stamp stamp{&frame, &trace};
+    host->StartCoroutine(Timed(stamp, "long", 1.01f));
+    host->StartCoroutine(Chain(stamp, host));
+    for (frame = 1; frame <= 70; ++frame) Frames(1);
+    const std::vector<std::string> expected{"end of frame@13", "short@17", "unscaled@20", "next@21", "long@61"};
+    EXPECT_EQ(trace, expected);
+}
+
 TEST_F(SequenceTest, StartingOnAnInactiveNodeIsRefusedWithAnError) {
     bool done = false;
     host->GetNode()->SetActive(false);

@@ -69,6 +69,7 @@ int StateAnimator::StateIndex(const std::string& name, bool create) {
 }
 
 void StateAnimator::Parse() {
+    m_settled.known = false;
     m_states.clear();
     m_transitions.clear();
     m_triggered.clear();
@@ -204,6 +205,7 @@ void StateAnimator::Restart() {
 }
 
 void StateAnimator::Enter(int state) {
+    m_settled.known = false;
     m_current = static_cast<size_t>(state);
     m_time = 0.f;
     m_history.push_back(m_states[m_current].name);
@@ -267,7 +269,10 @@ bool StateAnimator::TryTransition(size_t index) {
     if (self && t.trigger.empty()) return false;
     if (!t.trigger.empty() && !Triggered(index)) return false;
     if (!t.bools.empty() && !BoolsHold(index)) return false;
-    if (t.whenDone && !MotionDone()) return false;
+    if (t.whenDone && !MotionDone()) {
+        m_waitsForMotion = true;
+        return false;
+    }
     if (!t.trigger.empty()) ResetTrigger(t.trigger);
     Enter(t.to);
     return true;
@@ -288,17 +293,20 @@ void StateAnimator::Update() {
     const FrameTime& clock = GetNode()->GetScene()->Time();
     m_time += unscaledTime ? clock.unscaledDeltaTime : clock.deltaTime;
     ApplyPose();  // first, so a motion that ends now shows its last pose before moving on
-    bool moved = false;
+    if (m_settled.known && m_settled.state == m_current && m_settled.triggers == TriggerVersion() &&
+        m_settled.bools == BoolVersion())
+        return;
+    m_waitsForMotion = false;
+    if (TakeTransition()) return;
+    m_settled = {!m_waitsForMotion, m_current, TriggerVersion(), BoolVersion()};
+}
+
+bool StateAnimator::TakeTransition() {
     for (size_t i = 0; i < m_transitions.size(); ++i)
-        if (m_transitions[i].from < 0 && TryTransition(i)) {
-            moved = true;
-            break;
-        }
-    if (!moved)
-        for (size_t i = 0; i < m_transitions.size(); ++i)
-            if (m_transitions[i].from >= 0 && TryTransition(i)) {
-                break;
-            }
+        if (m_transitions[i].from < 0 && TryTransition(i)) return true;
+    for (size_t i = 0; i < m_transitions.size(); ++i)
+        if (m_transitions[i].from >= 0 && TryTransition(i)) return true;
+    return false;
 }
 
 }  // namespace platform

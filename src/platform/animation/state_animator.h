@@ -88,6 +88,8 @@ private:
         return m_boolsHold[index];
     }
     void AskBools();
+    // Looks for a transition to fire (the "Any" ones first); false when none did.
+    bool TakeTransition();
     void Error(const std::string& what, const std::string& entry) const;
 
     std::vector<State> m_states;
@@ -96,6 +98,17 @@ private:
     uint64_t m_triggersSeen = 0;
     std::vector<char> m_boolsHold;  // per transition, for m_boolsSeen; empty = not known
     uint64_t m_boolsSeen = 0;
+    // A look at the transitions that found none to fire, and no "when done" one
+    // still waiting for the motion: nothing can fire before the state, a trigger
+    // or a bool changes.
+    struct Settled {
+        bool known = false;
+        size_t state = 0;
+        uint64_t triggers = 0;
+        uint64_t bools = 0;
+    };
+    Settled m_settled;
+    bool m_waitsForMotion = false;  // set by TryTransition when a "when done" check failed
     std::vector<std::string> m_history;
     std::vector<std::string> m_parsedStates, m_parsedMotions, m_parsedTransitions;
     size_t m_current = 0;

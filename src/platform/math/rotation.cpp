@@ -1,6 +1,7 @@
 #include "platform/math/rotation.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace platform::math {
 namespace {
@@ -15,10 +16,29 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
     return glm::angleAxis(glm::radians(degrees), axis / std::sqrt(len2));
 }
 
+namespace {
+// The axes are unit already: AngleAxis would divide them by sqrt(1) = 1.
+glm::quat AxisTurn(float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+glm::quat Compose(const glm::quat& yaw, const glm::quat& pitch, const glm::quat& roll) {
+    return glm::normalize(yaw * pitch * roll);
+}
+}  // namespace
+
 glm::quat EulerToQuat(const glm::vec3& e) {
-    // The axes are unit already: AngleAxis would divide them by sqrt(1) = 1.
-    return glm::normalize(glm::angleAxis(glm::radians(e.y), kUp) * glm::angleAxis(glm::radians(e.x), kRight) *
-                          glm::angleAxis(glm::radians(e.z), kForward));
+    return Compose(AxisTurn(e.y, kUp), AxisTurn(e.x, kRight), AxisTurn(e.z, kForward));
+}
+
+const glm::quat& EulerToQuatCache::Update(Turn& turn, float degrees, const glm::vec3& axis) {
+    if (!turn.known || std::memcmp(&turn.degrees, &degrees, sizeof degrees) != 0) {
+        turn.known = true;
+        turn.degrees = degrees;
+        turn.rotation = AxisTurn(degrees, axis);
+    }
+    return turn.rotation;
+}
+
+glm::quat EulerToQuatCache::Of(const glm::vec3& e) {
+    return Compose(Update(m_turns[1], e.y, kUp), Update(m_turns[0], e.x, kRight), Update(m_turns[2], e.z, kForward));
 }
 
 namespace {

@@ -17,6 +17,23 @@ inline constexpr glm::vec3 kRight{1.f, 0.f, 0.f};
 glm::quat AngleAxis(float degrees, const glm::vec3& axis);
 // Euler angles (degrees, x = pitch, y = yaw, z = roll) to a rotation: z first, then x, then y.
 glm::quat EulerToQuat(const glm::vec3& eulerDegrees);
+
+// EulerToQuat for angles that change one at a time (a turn about one axis):
+// the turn about each axis is worked out again only when its angle changed.
+// Angles are compared bit for bit (-0 and 0 turn with a differently signed zero).
+class EulerToQuatCache {
+public:
+    glm::quat Of(const glm::vec3& eulerDegrees);
+
+private:
+    struct Turn {
+        bool known = false;
+        float degrees = 0.f;
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    };
+    static const glm::quat& Update(Turn& turn, float degrees, const glm::vec3& axis);
+    Turn m_turns[3];  // x, y, z
+};
 // The inverse of EulerToQuat, each angle in [0,360); x comes back in [0,90] or [270,360).
 glm::vec3 QuatToEuler(const glm::quat& rotation);
 // QuatToEuler(q).y alone (the same value, cheaper).

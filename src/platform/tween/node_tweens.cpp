@@ -69,15 +69,17 @@ public:
     void ApplyEnd() override { Set(m_end); }
 
 private:
+    // SetEulerAngles / SetLocalEulerAngles, keeping the turns about the axes that do not move.
     void Set(const glm::vec3& euler) {
-        if (m_space == Space::World) node->SetEulerAngles(euler);
-        else node->SetLocalEulerAngles(euler);
+        if (m_space == Space::World) node->SetRotation(m_turns.Of(euler));
+        else node->SetLocalRotation(m_turns.Of(euler));
     }
 
     Space m_space;
     glm::vec3 m_end;
     glm::vec3 m_start{0.f};
     glm::vec3 m_change{0.f};
+    math::EulerToQuatCache m_turns;
 };
 
 class LookAtTween final : public NodeTween {

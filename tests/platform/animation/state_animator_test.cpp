@@ -137,6 +137,28 @@ TEST_F(StateAnimatorTest, MotionsShowOnTheNodeAndFinishedMotionsMoveOn) {
     EXPECT_NEAR(n->LocalEulerAngles().y, 22.5f, 0.5f);
 }
 
+// After frames in which nothing could fire, a transition fires on the very frame
+// its last condition comes true: a bool, a trigger, or the end of the motion.
+TEST_F(StateAnimatorTest, AQuietStateMovesOnTheFrameItsLastConditionHolds) {
+    StateAnimator* a = Make({"Idle", "Act", "Done", "Again"}, {"Act: scale 1 > 2; duration 0.5"},
+                            {"Idle -> Act on Go if Ready", "Act -> Done if Ready when done", "Done -> Again on Go"});
+    a->SetTrigger("Go");
+    Frames(10);
+    EXPECT_EQ(a->CurrentState(), "Idle");
+    a->SetBool("Ready", true);
+    Frames(1);
+    ASSERT_EQ(a->CurrentState(), "Act");
+    Frames(29);  // 0.483 s of a 0.5 s motion
+    EXPECT_EQ(a->CurrentState(), "Act");
+    Frames(2);
+    ASSERT_EQ(a->CurrentState(), "Done");
+    Frames(10);
+    a->SetTrigger("Go");
+    Frames(1);
+    EXPECT_EQ(a->CurrentState(), "Again");
+    EXPECT_EQ(a->StateHistory(), (Strings{"Idle", "Act", "Done", "Again"}));
+}
+
 TEST_F(StateAnimatorTest, RebindRestartsFromTheFirstStateAndClearsParameters) {
     StateAnimator* a = Make({"Idle", "Act"}, {"Idle: position 0,0,0 > 0,0,0", "Act: position 0,5,0 > 0,5,0"},
                             {"Idle -> Act if Go"});

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/math/rotation.h"
 #include "platform/math/scalar.h"
@@ -101,6 +102,22 @@ TEST(MathHelpers, EulerToQuatIsTheProductOfTheThreeAxisTurns) {
                 const glm::quat q = EulerToQuat({x, y, z});
                 EXPECT_EQ(std::memcmp(&q, &reference, sizeof q), 0) << x << " " << y << " " << z;
             }
+}
+
+// A cache reused along a sweep that moves one angle, then another, then jumps
+// (and flips the sign of a zero) must answer exactly what EulerToQuat does.
+TEST(MathHelpers, EulerToQuatCacheMatchesEulerToQuatBitForBit) {
+    EulerToQuatCache cache;
+    std::vector<glm::vec3> sweep;
+    for (float y = -200.f; y <= 400.f; y += 13.7f) sweep.push_back({30.f, y, 0.f});
+    for (float x = 90.f; x >= -90.f; x -= 7.1f) sweep.push_back({x, 45.f, 0.f});
+    sweep.insert(sweep.end(), {{0.f, 0.f, -0.f}, {-0.f, 0.f, 0.f}, {-0.f, -0.f, -0.f}, {1e-30f, 720.f, -359.f},
+                               {1e-30f, 720.f, -359.f}, {30.f, -200.f, 0.f}});
+    for (const glm::vec3& e : sweep) {
+        const glm::quat expected = EulerToQuat(e);
+        const glm::quat got = cache.Of(e);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << e.x << " " << e.y << " " << e.z;
+    }
 }
 
 TEST(MathHelpers, LerpClampAndInverseLerp) {
