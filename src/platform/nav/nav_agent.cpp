@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/math/rotation.h"
@@ -21,6 +22,11 @@ float DistXZ(const glm::vec3& a, const glm::vec3& b) {
 }
 
 constexpr float kCornerReached = 0.01f;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -204,19 +210,41 @@ void NavAgent::Update() {
         const glm::vec3 flat(moved.x, 0.f, moved.z);
         if (glm::dot(flat, flat) > 1e-10f) {
             // Read before the node is moved, while its world values are still up to date.
-            const float current = math::QuatToYaw(node->Rotation());
-            const float wanted = math::SignedAngle(math::kForward, flat, math::kUp);
-            const float delta = math::DeltaAngle(current, wanted);
-            const float maxTurn = rotationSpeed * dt;
-            const float yaw = current + std::clamp(delta, -maxTurn, maxTurn);
-            rotation = math::AngleAxis(yaw, math::kUp);
+            rotation = Turned(node->Rotation(), flat, rotationSpeed * dt);
             turned = true;
         }
     }
     node->SetPosition(next);
-    if (turned) node->SetRotation(rotation);
+    if (turned) Face(*node, rotation);
     m_lastPosition = next;
     m_reachedEnd = !m_path.empty() && RemainingWithin(node->Position(), endReachedDistance);
+}
+
+glm::quat NavAgent::Turned(const glm::quat& from, const glm::vec3& flat, float maxTurn) {
+    // Most frames turn from the rotation of the last towards the same direction:
+    // the same inputs, bit for bit, give the same rotation.
+    if (m_turn.valid && SameBits(m_turn.from, from) && SameBits(m_turn.flat, flat) &&
+        SameBits(m_turn.maxTurn, maxTurn))
+        return m_turn.to;
+    const float current = math::QuatToYaw(from);
+    const float wanted = math::SignedAngle(math::kForward, flat, math::kUp);
+    const float delta = math::DeltaAngle(current, wanted);
+    const float yaw = current + std::clamp(delta, -maxTurn, maxTurn);
+    m_turn = {from, flat, maxTurn, math::AngleAxis(yaw, math::kUp), true};
+    return m_turn.to;
+}
+
+void NavAgent::Face(Node& node, const glm::quat& rotation) {
+    // SetRotation stores normalize(inverse(parent's rotation) * rotation): for the
+    // same rotation and parent's rotation it would store the local rotation it
+    // stored last time, so when that is still in place there is nothing to do.
+    const Node* parent = node.Parent();
+    const glm::quat parentRotation = parent ? parent->Rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
+    if (m_faced.valid && m_faced.parented == (parent != nullptr) && SameBits(m_faced.rotation, rotation) &&
+        SameBits(m_faced.parentRotation, parentRotation) && SameBits(m_faced.local, node.LocalRotation()))
+        return;
+    node.SetRotation(rotation);
+    m_faced = {rotation, parentRotation, node.LocalRotation(), parent != nullptr, true};
 }
 
 void NavAgent::ApplyGravity(glm::vec3& position, float dt) {

@@ -83,6 +83,10 @@ private:
     bool RemainingWithin(const glm::vec3& p, float limit) const;
     void LookUpController(const Node& node) const;
     void ApplyGravity(glm::vec3& position, float dt);
+    // The rotation turned from `from` towards the travel direction `flat` by at most maxTurn degrees.
+    glm::quat Turned(const glm::quat& from, const glm::vec3& flat, float maxTurn);
+    // node.SetRotation(rotation), skipped when it would store what the node holds already.
+    void Face(Node& node, const glm::quat& rotation);
 
     NavigationSystem* m_system = nullptr;
     std::vector<glm::vec3> m_path;
@@ -99,6 +103,19 @@ private:
     bool m_reachedEnd = false;
     bool m_pathComplete = false;
     bool m_wasMoving = true;
+    // The last turn worked out and the last rotation set, with what they were worked out from.
+    struct TurnMemo {
+        glm::quat from;
+        glm::vec3 flat;
+        float maxTurn;
+        glm::quat to;
+        bool valid = false;
+    } m_turn;
+    struct FacedMemo {
+        glm::quat rotation, parentRotation, local;
+        bool parented;
+        bool valid = false;
+    } m_faced;
     // Controller() looked up once per change of the node's components.
     mutable RVOController* m_controller = nullptr;
     mutable uint32_t m_controllerVersion = 0;

@@ -76,6 +76,36 @@ TEST_F(NavAgentTest, FacesWhereItDrives) {
     EXPECT_NEAR(a->GetNode()->EulerAngles().y, 90.f, 1.f);  // +x is a yaw of 90
 }
 
+// A frame that starts from the rotation of the last reuses the last turn; a
+// rotation set by someone else, or a parent that turns, must still be turned from.
+TEST_F(NavAgentTest, TurnsFromRotationsSetByOthersAndUnderATurningParent) {
+    Node* parent = scene().CreateNode("parent");
+    NavAgent* a = Agent("truck", {0, 0, 0});
+    a->GetNode()->SetParent(parent, true);
+    a->rotationSpeed = 60.f;  // a degree a frame
+    a->destination = {80, 0, 0};
+    Frames(150);
+    ASSERT_NEAR(a->GetNode()->EulerAngles().y, 90.f, 1e-3f);
+
+    a->GetNode()->SetEulerAngles({0.f, 50.f, 0.f});
+    Frames(1);
+    EXPECT_NEAR(a->GetNode()->EulerAngles().y, 51.f, 1e-3f);
+    Frames(60);
+    ASSERT_NEAR(a->GetNode()->EulerAngles().y, 90.f, 1e-3f);
+
+    // The parent turns the node's world rotation away; the node's local one is set again.
+    const glm::vec3 at = a->GetNode()->Position();
+    parent->SetPosition(at);
+    a->GetNode()->SetPosition(at);
+    parent->SetEulerAngles({0.f, 20.f, 0.f});
+    ASSERT_NEAR(a->GetNode()->EulerAngles().y, 110.f, 1e-3f);
+    Frames(1);
+    EXPECT_NEAR(a->GetNode()->EulerAngles().y, 109.f, 1e-3f);
+    Frames(30);
+    EXPECT_NEAR(a->GetNode()->EulerAngles().y, 90.f, 1e-3f);
+    EXPECT_NEAR(a->GetNode()->LocalEulerAngles().y, 70.f, 1e-3f);
+}
+
 TEST_F(NavAgentTest, FollowsTheSearchedPathAroundAWall) {
     Wall(-2, -40, 2, 40);
     nav().UpdateGraphs(Bounds{{0, 0, 0}, {10, 10, 50}});
