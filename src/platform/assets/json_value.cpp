@@ -83,7 +83,8 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
 // numbers are read) is the library's; the tree itself is cheaper than a
 // json document. No recursion: deep files must not exhaust a small stack.
 // Open containers wait on a stack and are handed to their parent when closed.
-class JsonReader : public nlohmann::json_sax<nlohmann::json> {
+// Final, so the library's parser calls the handlers directly.
+class JsonReader final : public nlohmann::json_sax<nlohmann::json> {
 public:
     explicit JsonReader(JsonDocument& doc) : m_doc(doc) {}
 

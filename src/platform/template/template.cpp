@@ -1,6 +1,7 @@
 #include "platform/template/template.h"
 
 #include <cmath>
+#include <utility>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -129,8 +130,15 @@ public:
                 Error(parentPath, "a child node has no \"name\"");
             }
         }
-        const std::string shown = out.name.empty() ? "[" + out.templateRef + "]" : out.name;
-        out.path = parentPath.empty() ? shown : parentPath + "/" + shown;
+        // "<parent>/<name>", or "[<template>]" for a reference that keeps the nested name.
+        const bool bracketed = out.name.empty();
+        const std::string& shown = bracketed ? out.templateRef : out.name;
+        out.path.reserve(parentPath.size() + shown.size() + 3);
+        out.path = parentPath;
+        if (!parentPath.empty()) out.path += '/';
+        if (bracketed) out.path += '[';
+        out.path += shown;
+        if (bracketed) out.path += ']';
 
         for (const auto& [key, v] : j.Members()) {
             if (key == "name" || key == "template" || (!key.empty() && key[0] == '_')) continue;
@@ -173,8 +181,8 @@ public:
                 }
                 out.children.reserve(v.Size());
                 for (const auto& child : v.Items()) {
-                    TemplateNode node;
-                    if (ParseNode(child, node, out.path, {})) out.children.push_back(std::move(node));
+                    // Read in place; an unusable entry is dropped again.
+                    if (!ParseNode(child, out.children.emplace_back(), out.path, {})) out.children.pop_back();
                 }
             } else {
                 Error(out.path, fmt::format("unknown key \"{}\"", key));
@@ -196,7 +204,7 @@ private:
         }
         const std::string_view typeName = typeIt->AsString();
         TemplateComponent comp;
-        comp.type = m_registry.Find(typeName);
+        comp.type = FindType(typeName);
         if (!comp.type) {
             Error(node.path, fmt::format("unknown component type \"{}\"", typeName));
             return;
@@ -299,8 +307,17 @@ private:
         comp.fields.push_back({static_cast<size_t>(index), std::move(*value)});
     }
 
+    // A file names few component types many times: each is looked up in the registry once.
+    const std::shared_ptr<const ComponentTypeInfo>& FindType(std::string_view name) {
+        for (const auto& [known, type] : m_types)
+            if (known == name) return type;
+        return m_types.emplace_back(name, m_registry.Find(name)).second;
+    }
+
     Template& m_t;
     const ComponentRegistry& m_registry;
+    // Names point into the document being read, which outlives the parser.
+    std::vector<std::pair<std::string_view, std::shared_ptr<const ComponentTypeInfo>>> m_types;
 };
 
 std::shared_ptr<const Template> Template::Parse(std::string_view text, std::string name, std::string file,
