@@ -129,6 +129,7 @@ void RunnerCore::Stop(uint64_t id) {
     e->handle.destroy();
     e->handle = {};
     m_holes = true;
+    Changed();
     if (!m_ticking) Compact();
 }
 
@@ -173,9 +174,9 @@ void RunnerCore::ResumeEntry(size_t index) {
     const uint64_t id = m_entries[index].id;
     m_running.push_back(id);
     h.promise().wait = {};
-    m_waits.known = false;
+    Changed();
     h.resume();
-    m_waits.known = false;
+    Changed();
     m_running.pop_back();
     // The vector may have grown during the resume; look the entry up again.
     Entry* e = Find(id);
@@ -184,6 +185,7 @@ void RunnerCore::ResumeEntry(size_t index) {
         e->handle.destroy();
         e->handle = {};
         m_holes = true;
+        Changed();
     }
 }
 
@@ -249,7 +251,8 @@ void RunnerCore::ResumeReady(bool endOfFrame) {
 
 }  // namespace detail
 
-SequenceRunner::SequenceRunner(const FrameTime* time) : m_core(std::make_shared<detail::RunnerCore>(time)) {}
+SequenceRunner::SequenceRunner(const FrameTime* time, uint64_t* changes)
+    : m_core(std::make_shared<detail::RunnerCore>(time, changes)) {}
 SequenceRunner::~SequenceRunner() = default;
 
 SequenceHandle SequenceRunner::Start(Sequence&& sequence, std::string name) {

@@ -95,7 +95,9 @@ namespace detail {
 
 class RunnerCore : public std::enable_shared_from_this<RunnerCore> {
 public:
-    explicit RunnerCore(const FrameTime* time) : m_time(time) {}
+    // `changes`, when given, is bumped whenever a wait changes or an entry ends,
+    // so an owner of many runners can tell that none of them changed.
+    explicit RunnerCore(const FrameTime* time, uint64_t* changes = nullptr) : m_time(time), m_changes(changes) {}
     ~RunnerCore();
 
     SequenceHandle Start(Sequence&& sequence, std::string name);
@@ -112,6 +114,19 @@ public:
         if (!Idle(endOfFrame)) Look(endOfFrame);
     }
     const FrameTime& Time() const { return *m_time; }
+
+    // What the waits were after the last resume (only a resume changes a wait;
+    // a stop only removes one): the soonest timed ends, and whether any wait must
+    // be looked at every frame or at the end of the frame.
+    struct WaitSummary {
+        bool known = false;
+        bool everyFrame = false;
+        bool endOfFrame = false;
+        double seconds = 0.0;
+        double unscaledSeconds = 0.0;
+    };
+    // The summary, or an unknown one while an ended entry waits to be dropped.
+    WaitSummary Waits() const { return m_holes ? WaitSummary{} : m_waits; }
 
 private:
     struct Entry {
@@ -131,6 +146,10 @@ private:
     }
     void Look(bool endOfFrame);
     void SummarizeWaits();
+    void Changed() {
+        m_waits.known = false;
+        if (m_changes) ++*m_changes;
+    }
     void ResumeReady(bool endOfFrame);
     void ResumeEntry(size_t index);
     void Compact();
@@ -141,17 +160,8 @@ private:
     std::vector<uint64_t> m_running;  // sequences executing right now (nested starts)
     bool m_ticking = false;
     bool m_holes = false;  // ended entries wait in m_entries until the next Compact
-    // What the waits were after the last resume (only a resume changes a wait;
-    // a stop only removes one): the soonest timed ends, and whether any wait must
-    // be looked at every frame or at the end of the frame.
-    struct WaitSummary {
-        bool known = false;
-        bool everyFrame = false;
-        bool endOfFrame = false;
-        double seconds = 0.0;
-        double unscaledSeconds = 0.0;
-    };
     WaitSummary m_waits;
+    uint64_t* m_changes;
 };
 
 struct SequencePromise {
@@ -187,7 +197,8 @@ struct SequencePromise {
 // Owned by a component (or any object); destroying it destroys its sequences.
 class SequenceRunner {
 public:
-    explicit SequenceRunner(const FrameTime* time);
+    // `changes`: see RunnerCore.
+    explicit SequenceRunner(const FrameTime* time, uint64_t* changes = nullptr);
     ~SequenceRunner();
     SequenceRunner(const SequenceRunner&) = delete;
     SequenceRunner& operator=(const SequenceRunner&) = delete;
@@ -200,6 +211,7 @@ public:
     size_t RunningCount() const;
     void Tick(bool endOfFrame = false) { m_core->Tick(endOfFrame); }
     std::weak_ptr<detail::RunnerCore> Core() const { return m_core; }
+    detail::RunnerCore::WaitSummary Waits() const { return m_core->Waits(); }
 
 private:
     std::shared_ptr<detail::RunnerCore> m_core;

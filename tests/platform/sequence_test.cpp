@@ -191,6 +191,26 @@ TEST_F(SequenceTest, EachWaitEndsOnItsFirstFrameWhateverElseTheRunnerWaitsFor) {
     EXPECT_EQ(trace, expected);
 }
 
+// The scene skips its runners while all of them wait for a later time: one that
+// gets a new sequence, or a new runner, still runs on the first frame due.
+TEST_F(SequenceTest, SequencesStartedWhileEveryRunnerWaitsRunOnTime) {
+    int frame = 0;
+    const Stamp stamp{&frame, &trace};
+    Host* other = scene().CreateNode("other")->AddComponent<Host>();
+    host->StartCoroutine(Timed(stamp, "long", 1.01f));
+    for (frame = 1; frame <= 70; ++frame) {
+        if (frame == 11) other->StartCoroutine(Timed(stamp, "new runner", 0.051f));
+        if (frame == 21) host->StartCoroutine(Timed(stamp, "same runner", 0.051f));
+        if (frame == 31) {
+            other->StartCoroutine(Timed(stamp, "hidden", 0.01f));
+            other->GetNode()->SetActive(false);
+        }
+        Frames(1);
+    }
+    const std::vector<std::string> expected{"new runner@14", "same runner@24", "long@61"};
+    EXPECT_EQ(trace, expected);
+}
+
 TEST_F(SequenceTest, StartingOnAnInactiveNodeIsRefusedWithAnError) {
     bool done = false;
     host->GetNode()->SetActive(false);

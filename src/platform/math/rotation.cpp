@@ -1,7 +1,6 @@
 #include "platform/math/rotation.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace platform::math {
 namespace {
@@ -28,17 +27,14 @@ glm::quat EulerToQuat(const glm::vec3& e) {
     return Compose(AxisTurn(e.y, kUp), AxisTurn(e.x, kRight), AxisTurn(e.z, kForward));
 }
 
-const glm::quat& EulerToQuatCache::Update(Turn& turn, float degrees, const glm::vec3& axis) {
-    if (!turn.known || std::memcmp(&turn.degrees, &degrees, sizeof degrees) != 0) {
-        turn.known = true;
-        turn.degrees = degrees;
-        turn.rotation = AxisTurn(degrees, axis);
-    }
-    return turn.rotation;
+void EulerToQuatCache::Refresh(Turn& turn, float degrees, const glm::vec3& axis) {
+    turn.known = true;
+    turn.degrees = degrees;
+    turn.rotation = AxisTurn(degrees, axis);
 }
 
 glm::quat EulerToQuatCache::Of(const glm::vec3& e) {
-    return Compose(Update(m_turns[1], e.y, kUp), Update(m_turns[0], e.x, kRight), Update(m_turns[2], e.z, kForward));
+    return Compose(Get(m_turns[1], e.y, kUp), Get(m_turns[0], e.x, kRight), Get(m_turns[2], e.z, kForward));
 }
 
 namespace {

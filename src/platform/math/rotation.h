@@ -3,6 +3,8 @@
 // +90 turns forward (0,0,1) into right (1,0,0). Read-back angles lie in [0,360).
 #pragma once
 
+#include <cstring>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -31,7 +33,11 @@ private:
         float degrees = 0.f;
         glm::quat rotation{1.f, 0.f, 0.f, 0.f};
     };
-    static const glm::quat& Update(Turn& turn, float degrees, const glm::vec3& axis);
+    static const glm::quat& Get(Turn& turn, float degrees, const glm::vec3& axis) {
+        if (!turn.known || std::memcmp(&turn.degrees, &degrees, sizeof degrees) != 0) Refresh(turn, degrees, axis);
+        return turn.rotation;
+    }
+    static void Refresh(Turn& turn, float degrees, const glm::vec3& axis);
     Turn m_turns[3];  // x, y, z
 };
 // The inverse of EulerToQuat, each angle in [0,360); x comes back in [0,90] or [270,360).

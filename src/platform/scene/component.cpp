@@ -41,8 +41,9 @@ SequenceHandle Component::StartCoroutine(Sequence&& sequence, std::string name) 
         return {};
     }
     if (!m_sequences) {
-        m_sequences = std::make_unique<SequenceRunner>(&m_node->GetScene()->Time());
-        m_node->GetScene()->RegisterSequenceOwner(this);
+        Scene* scene = m_node->GetScene();
+        m_sequences = std::make_unique<SequenceRunner>(&scene->Time(), &scene->m_sequenceChanges);
+        scene->RegisterSequenceOwner(this);
     }
     return m_sequences->Start(std::move(sequence), std::move(name));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -251,17 +252,46 @@ void Scene::Step() {
     // Components registered from here on wait for the next frame's updates.
     const uint64_t last = m_nextSerial - 1;
     Walk(m_updaters, last, [](Component* c) { c->Update(); });
-    for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
-        Component* c = m_sequenceOwners[i];
-        if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(false);
-    }
+    TickSequences(false);
     Walk(m_lateUpdaters, last, [](Component* c) { c->LateUpdate(); });
-    for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
-        Component* c = m_sequenceOwners[i];
-        if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(true);
-    }
+    TickSequences(true);
     m_stepping = false;
     RemoveDestroyed();
+}
+
+void Scene::TickSequences(bool endOfFrame) {
+    // Most frames every runner waits for a time still ahead: nothing to visit.
+    const SequenceWaits& w = m_sequenceWaits;
+    if (w.known && w.changes == m_sequenceChanges &&
+        (endOfFrame ? !w.endOfFrame
+                    : !w.everyFrame && m_time->time < w.seconds && m_time->unscaledTime < w.unscaledSeconds))
+        return;
+    for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
+        Component* c = m_sequenceOwners[i];
+        if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(endOfFrame);
+    }
+    if (!w.known || w.changes != m_sequenceChanges) SummarizeSequences();
+}
+
+void Scene::SummarizeSequences() {
+    SequenceWaits all;
+    all.known = true;
+    all.changes = m_sequenceChanges;
+    all.seconds = std::numeric_limits<double>::infinity();
+    all.unscaledSeconds = all.seconds;
+    for (Component* c : m_sequenceOwners) {
+        if (!c || c->m_destroyed || !c->m_sequences) continue;
+        const detail::RunnerCore::WaitSummary w = c->m_sequences->Waits();
+        if (!w.known) {
+            all.known = false;
+            break;
+        }
+        all.everyFrame = all.everyFrame || w.everyFrame;
+        all.endOfFrame = all.endOfFrame || w.endOfFrame;
+        all.seconds = std::min(all.seconds, w.seconds);
+        all.unscaledSeconds = std::min(all.unscaledSeconds, w.unscaledSeconds);
+    }
+    m_sequenceWaits = all;
 }
 
 std::vector<Component*> Scene::LiveBehaviours() const {

@@ -56,7 +56,13 @@ private:
     // `last`, also for members added during the walk behind the one visited.
     template <typename Call>
     void Walk(std::vector<Component*>& list, uint64_t last, Call call);
-    void RegisterSequenceOwner(Component* c) { m_sequenceOwners.push_back(c); }
+    void RegisterSequenceOwner(Component* c) {
+        m_sequenceOwners.push_back(c);
+        ++m_sequenceChanges;
+    }
+    // Ticks the sequences of every owner, in the order they first ran one.
+    void TickSequences(bool endOfFrame);
+    void SummarizeSequences();
     void OnComponentActivated(Component* c);
     void OnComponentDeactivated(Component* c);
     void MarkDestroyed(Node* node);
@@ -84,6 +90,18 @@ private:
     uint64_t m_listChanges = 0;  // bumped on every change of either list
     uint64_t m_nextSerial = 1;
     std::vector<Component*> m_sequenceOwners;   // those that ever ran a sequence; null = removed
+    uint64_t m_sequenceChanges = 0;  // bumped by every runner whose waits change, and by new owners
+    // The waits of every live owner's runner taken together, as of m_sequenceChanges
+    // = `changes`: while it holds, a tick of all of them would do nothing.
+    struct SequenceWaits {
+        bool known = false;
+        uint64_t changes = 0;
+        bool everyFrame = false;
+        bool endOfFrame = false;
+        double seconds = 0.0;
+        double unscaledSeconds = 0.0;
+    };
+    SequenceWaits m_sequenceWaits;
     bool m_pendingDestroy = false;
     bool m_stepping = false;
     // Lifecycle callbacks running outside the frame loop: a Destroy they make
