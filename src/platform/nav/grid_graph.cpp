@@ -21,6 +21,8 @@ GridGraph::GridGraph(GridGraphSettings settings) : m_settings(std::move(settings
     m_area.assign(static_cast<size_t>(Width() + 2) * static_cast<size_t>(Depth() + 2), 0u);
     m_evaluations.resize(n);
     m_batchMark.assign(n, 0u);
+    m_readAt.assign(n, 0u);
+    m_changedAt.assign(n, 0u);
     m_origin = glm::vec2(m_settings.center.x, m_settings.center.z) -
                glm::vec2(static_cast<float>(Width()), static_cast<float>(Depth())) * (m_settings.cellSize * 0.5f);
 }
@@ -56,9 +58,11 @@ glm::vec3 GridGraph::CellCenter(int x, int z) const {
 
 bool GridGraph::Connected(int ax, int az, int bx, int bz) const {
     const int dx = bx - ax, dz = bz - az;
-    for (int d = 0; d < 8; ++d)
-        if (kDirX[d] == dx && kDirZ[d] == dz) return (Links(ax, az) >> d) & 1u;
-    return false;
+    if (dx < -1 || dx > 1 || dz < -1 || dz > 1) return false;
+    // Link bit of each step (dx + 1) * 3 + dz + 1; -1 for staying put.
+    static constexpr int kDirOf[9] = {6, 2, 5, 3, -1, 1, 7, 0, 4};
+    const int d = kDirOf[(dx + 1) * 3 + dz + 1];
+    return d >= 0 && ((Links(ax, az) >> d) & 1u);
 }
 
 GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
@@ -94,6 +98,23 @@ GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
         }
     }
     return cell;
+}
+
+void GridGraph::MarkChanged(const glm::vec2& lo, const glm::vec2& hi, uint64_t n) {
+    // Cells whose centres (x + 0.5) * cs lie in the box, give or take one at either end.
+    const float cs = CellSize();
+    const float x0 = std::floor((lo.x - m_origin.x) / cs - 0.5f), x1 = std::ceil((hi.x - m_origin.x) / cs - 0.5f);
+    const float z0 = std::floor((lo.y - m_origin.y) / cs - 0.5f), z1 = std::ceil((hi.y - m_origin.y) / cs - 0.5f);
+    if (!(x0 <= x1 && z0 <= z1)) {  // NaN: anywhere
+        ForgetReads();
+        return;
+    }
+    if (x1 < 0.f || z1 < 0.f || x0 >= static_cast<float>(Width()) || z0 >= static_cast<float>(Depth())) return;
+    const int ix0 = static_cast<int>(std::max(x0, 0.f)), iz0 = static_cast<int>(std::max(z0, 0.f));
+    const int ix1 = static_cast<int>(std::min(x1, static_cast<float>(Width() - 1)));
+    const int iz1 = static_cast<int>(std::min(z1, static_cast<float>(Depth() - 1)));
+    for (int z = iz0; z <= iz1; ++z)
+        for (int x = ix0; x <= ix1; ++x) m_changedAt[Index(x, z)] = n + 1;
 }
 
 void GridGraph::BeginUpdateBatch() {

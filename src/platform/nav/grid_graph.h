@@ -109,6 +109,19 @@ public:
         return true;
     }
 
+    // Answers kept between reads: the physics change count + 1 each cell was last read at
+    // (0: not known to hold), and the latest change (+ 1) that can reach each cell's read.
+    // A cell still holds its answer when no change reached it since it was read.
+    bool Holds(size_t i) const { return m_readAt[i] != 0 && m_changedAt[i] < m_readAt[i]; }
+    std::vector<uint64_t>& ReadAt() { return m_readAt; }
+    // Change number `n` may alter reads of cells whose centres lie within the x/z box.
+    void MarkChanged(const glm::vec2& lo, const glm::vec2& hi, uint64_t n);
+    void ForgetReads() { std::fill(m_readAt.begin(), m_readAt.end(), uint64_t{0}); }
+    // Reads answered from kept cells since the graph was made (for tests and tools).
+    uint64_t keptReads = 0;
+    uint64_t changesSeen = 0;                // physics changes already marked
+    std::vector<float> obstacleSignature;    // the obstacles the kept reads saw
+
 private:
     GridGraphSettings m_settings;
     glm::vec2 m_origin{0.f};  // world x/z of cell (0,0)'s corner
@@ -135,6 +148,7 @@ private:
     std::vector<uint32_t> m_visit;    // padded: == m_visitStamp when reached by the current local search
     uint32_t m_visitStamp = 0;
     std::vector<uint32_t> m_evaluations;
+    std::vector<uint64_t> m_readAt, m_changedAt;
     std::vector<uint32_t> m_batchMark;  // == m_batch: read in the current update batch
     uint32_t m_batch = 0;
     int m_walkableCount = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/log.h"
 #include "platform/nav/nav_agent.h"
@@ -59,6 +60,24 @@ std::vector<glm::vec2> TransformedHull(const GraphUpdateShape& shape) {
 }
 
 constexpr float kSqrt2 = 1.41421356f;
+
+// What the cell reads take from the graph-blocking obstacles.
+void ObstacleSignature(const std::vector<const NavObstacle*>& obstacles, std::vector<float>& out) {
+    out.clear();
+    for (const NavObstacle* o : obstacles) {
+        out.push_back(o->height);
+        out.push_back(static_cast<float>(o->world.size()));
+        for (int a = 0; a < 3; ++a) {
+            out.push_back(o->worldBounds.center[a]);
+            out.push_back(o->worldBounds.extents[a]);
+        }
+        for (const glm::vec3& v : o->world) out.insert(out.end(), {v.x, v.y, v.z});
+    }
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
 
 }  // namespace
 
@@ -188,7 +207,11 @@ void NavigationSystem::ScanAsync() {
     m_scan = ScanState{};
     m_scan.active = !m_graphs.empty();
     m_scan.pending.resize(m_graphs.size());
-    for (size_t i = 0; i < m_graphs.size(); ++i) m_scan.pending[i].resize(m_graphs[i]->Cells().size());
+    m_scan.pendingReadAt.resize(m_graphs.size());
+    for (size_t i = 0; i < m_graphs.size(); ++i) {
+        m_scan.pending[i].resize(m_graphs[i]->Cells().size());
+        m_scan.pendingReadAt[i].assign(m_graphs[i]->Cells().size(), 0u);
+    }
 }
 
 bool NavigationSystem::StepScan() {
@@ -202,8 +225,14 @@ bool NavigationSystem::StepScan() {
     auto& cells = m_scan.pending[m_scan.graph];
     const int end = std::min(graph.Depth(), m_scan.row + graph.Settings().rowsPerStep);
     const PhysicsWorld::StillScope still(m_physics);  // only reads from here on
+    const bool keep = PrepareReads(graph, obstacles, 0, m_scan.row, graph.Width() - 1, end - 1);
+    auto& readAt = m_scan.pendingReadAt[m_scan.graph];
     for (int z = m_scan.row; z < end; ++z)
-        for (int x = 0; x < graph.Width(); ++x) cells[graph.Index(x, z)] = graph.Evaluate(x, z, m_physics, obstacles);
+        for (int x = 0; x < graph.Width(); ++x) {
+            const size_t i = graph.Index(x, z);
+            cells[i] = graph.Evaluate(x, z, m_physics, obstacles);
+            readAt[i] = keep ? m_physics.ChangeCount() + 1 : 0u;
+        }
     m_scan.row = end;
     if (m_scan.row >= graph.Depth()) {
         ++m_scan.graph;
@@ -222,6 +251,7 @@ void NavigationSystem::FinishScan() {
     for (size_t i = 0; i < m_graphs.size() && i < done.pending.size(); ++i) {
         GridGraph& g = *m_graphs[i];
         g.Cells().swap(done.pending[i]);
+        g.ReadAt().swap(done.pendingReadAt[i]);
         g.MarkScanned();
         g.RebuildLinks(0, 0, g.Width() - 1, g.Depth() - 1);
     }
@@ -274,15 +304,28 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
     graph.WorldToCell(lo, cx0, cz0);
     graph.WorldToCell(hi, cx1, cz1);
     const PhysicsWorld::StillScope still(m_physics);  // only reads from here on
+    bool prepared = false, keep = false;
     for (int z = cz0; z <= cz1; ++z)
         for (int x = cx0; x <= cx1; ++x) {
             const glm::vec3 c = graph.CellCenter(x, z);
             if (c.x < lo.x || c.x > hi.x || c.z < lo.z || c.z > hi.z) continue;
             if (useHull && !InConvex(hull, {c.x, c.z})) continue;
-            const GridGraph::Cell before = graph.Cells()[graph.Index(x, z)];
+            const size_t i = graph.Index(x, z);
+            const GridGraph::Cell before = graph.Cells()[i];
             // Read earlier in this batch: it holds that answer (a NaN height never compares equal).
             if (!graph.FirstInBatch(x, z) && !std::isnan(before.height)) continue;
+            if (!prepared) {  // where the first read would begin
+                prepared = true;
+                keep = PrepareReads(graph, obstacles, cx0, cz0, cx1, cz1);
+            }
+            // Nothing it could meet changed since it was read: the read would give the same.
+            if (keep && graph.Holds(i) && !std::isnan(before.height)) {
+                graph.CountEvaluation(x, z);
+                ++graph.keptReads;
+                continue;
+            }
             const GridGraph::Cell after = graph.Evaluate(x, z, m_physics, obstacles);
+            graph.ReadAt()[i] = keep ? m_physics.ChangeCount() + 1 : 0u;
             if (after.ground == before.ground && after.open == before.open && after.height == before.height) continue;
             graph.SetCell(x, z, after);
             x0 = std::min(x0, x);
@@ -291,6 +334,42 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
             z1 = std::max(z1, z);
         }
     if (x1 >= 0) graph.RebuildLinks(x0, z0, x1, z1);
+}
+
+bool NavigationSystem::PrepareReads(GridGraph& graph, const std::vector<const NavObstacle*>& obstacles, int x0, int z0,
+                                    int x1, int z1) {
+    const GridGraphSettings& s = graph.Settings();
+    if (!(s.rayLength >= 0.f)) return false;  // its rays return before syncing
+    m_physics.SyncForQueries();
+    // The reach of a cell's reads beyond its centre: its obstacle box, and a hair for rounding.
+    const float cs = graph.CellSize(), pad = std::fabs(0.5f * cs * s.obstacleDiameter) + 0.01f * cs;
+    const glm::vec2 origin(graph.WorldBounds().Min().x, graph.WorldBounds().Min().z);
+    const glm::vec2 lo = origin + glm::vec2(static_cast<float>(x0), static_cast<float>(z0)) * cs - pad;
+    const glm::vec2 hi = origin + glm::vec2(static_cast<float>(x1 + 1), static_cast<float>(z1 + 1)) * cs + pad;
+    const bool synced = m_physics.RegionAsSynced(lo, hi);
+
+    ObstacleSignature(obstacles, m_signature);
+    if (!SameBits(m_signature, graph.obstacleSignature)) {
+        graph.obstacleSignature = m_signature;
+        ForgetReads(graph);
+    }
+    const Bounds gb = graph.WorldBounds();
+    const float reach = std::max({std::fabs(gb.Min().x), std::fabs(gb.Min().y), std::fabs(gb.Min().z),
+                                  std::fabs(gb.Max().x), std::fabs(gb.Max().y), std::fabs(gb.Max().z)});
+    const uint64_t count = m_physics.ChangeCount();
+    for (uint64_t n = graph.changesSeen; n < count; ++n) {
+        const PhysicsWorld::Change c = m_physics.ChangeAt(n);
+        if (c.everywhere || !(reach <= c.reach) || !std::isfinite(pad)) ForgetReads(graph);
+        else graph.MarkChanged(c.lo - pad, c.hi + pad, n);
+    }
+    graph.changesSeen = count;
+    return synced && std::isfinite(pad);
+}
+
+void NavigationSystem::ForgetReads(GridGraph& graph) {
+    graph.ForgetReads();
+    for (size_t i = 0; i < m_graphs.size() && i < m_scan.pendingReadAt.size(); ++i)
+        if (m_graphs[i].get() == &graph) std::fill(m_scan.pendingReadAt[i].begin(), m_scan.pendingReadAt[i].end(), 0u);
 }
 
 float NavigationSystem::SampleHeight(const glm::vec3& p) const {

@@ -129,11 +129,18 @@ private:
         size_t graph = 0;
         int row = 0;
         std::vector<std::vector<GridGraph::Cell>> pending;  // per graph, filled row by row
+        std::vector<std::vector<uint64_t>> pendingReadAt;   // per graph: when each pending cell was read
         std::vector<GraphUpdateShape> queuedUpdates;        // regional updates made meanwhile
     };
     friend class NavAgent;
     std::vector<const NavObstacle*> GraphObstacles();
     void UpdateCells(GridGraph& graph, const Bounds& bounds, const GraphUpdateShape* shape);
+    // Inside a still scope, before reading cells [x0,x1] x [z0,z1]: syncs the physics as the
+    // reads would, brings the graph's kept reads up to date with the changes since, and tells
+    // whether reads made now may be kept (false when they cannot be: nothing is kept then).
+    bool PrepareReads(GridGraph& graph, const std::vector<const NavObstacle*>& obstacles, int x0, int z0, int x1,
+                      int z1);
+    void ForgetReads(GridGraph& graph);
     void FinishScan();
 
     PhysicsWorld& m_physics;
@@ -144,6 +151,7 @@ private:
     ScanState m_scan;
     std::unique_ptr<Search> m_search;
     int m_lastExpanded = 0;
+    std::vector<float> m_signature;  // scratch for the obstacles' signature
 };
 
 }  // namespace platform

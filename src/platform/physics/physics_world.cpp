@@ -75,9 +75,56 @@ void PhysicsWorld::Add(Collider* collider) {
     m_dirty.push_back(slot);
 }
 
+PhysicsWorld::Change PhysicsWorld::ChangeAt(uint64_t n) const {
+    if (n >= m_changeCount || m_changeCount - n > kKeptChanges) return Change{};
+    return m_changes[static_cast<size_t>(n % kKeptChanges)];
+}
+
+void PhysicsWorld::NoteChange(const Entry& e) {
+    if (!e.big && e.x1 < e.x0) return;  // not listed anywhere: no query meets it
+    Change c;
+    if (e.rejectable) {
+        c.lo = {e.rejectLo.x, e.rejectLo.z};
+        c.hi = {e.rejectHi.x, e.rejectHi.z};
+        c.reach = e.originLimit;
+        c.everywhere = !(c.lo.x <= c.hi.x && c.lo.y <= c.hi.y);
+    }
+    if (m_changes.size() < kKeptChanges) m_changes.push_back(c);
+    else m_changes[static_cast<size_t>(m_changeCount % kKeptChanges)] = c;
+    ++m_changeCount;
+}
+
+bool PhysicsWorld::RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi) {
+    if (m_stillDepth == 0 || !std::isfinite(lo.x + lo.y + hi.x + hi.y)) return false;
+    const int x0 = CellOf(lo.x), x1 = CellOf(hi.x), z0 = CellOf(lo.y), z1 = CellOf(hi.y);
+    if ((static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1) > kMaxCellsPerEntry) return false;
+    bool still = true;
+    auto look = [&](int slot) {
+        Entry& e = m_entries[static_cast<size_t>(slot)];
+        if (!e.collider) return;
+        if (!StillAsSynced(e)) still = false;
+        const int layer = e.collider->GetNode()->Layer();
+        const bool live = e.collider->IsActiveAndEnabled();
+        if (layer != e.layer || live != e.live) {
+            e.layer = layer;
+            e.live = live;
+            NoteChange(e);
+        }
+    };
+    for (int slot : m_big) look(slot);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            auto it = m_cells.find(Key(x, z));
+            if (it == m_cells.end()) continue;
+            for (int slot : it->second) look(slot);
+        }
+    return still;
+}
+
 void PhysicsWorld::Remove(Collider* collider) {
     if (!collider || collider->m_world != this || collider->m_slot < 0) return;
     const int slot = collider->m_slot;
+    NoteChange(m_entries[static_cast<size_t>(slot)]);
     Unbin(slot);
     Entry& e = m_entries[static_cast<size_t>(slot)];
     e.collider = nullptr;
@@ -138,6 +185,7 @@ void PhysicsWorld::Refresh(int slot) {
     Collider* c = e.collider;
     e.dirty = false;
     if (!c || !c->GetNode()) return;
+    NoteChange(e);
     Unbin(slot);
     e.matrix = c->GetNode()->LocalToWorldMatrix();
     c->ShapeSignature(e.shape);
@@ -155,7 +203,10 @@ void PhysicsWorld::Refresh(int slot) {
     e.rejectLo = e.bounds.Min() - pad;
     e.rejectHi = e.bounds.Max() + pad;
     e.rejectable = std::isfinite(size) && std::isfinite(cond) && cond <= 1e3f;
+    e.layer = c->GetNode()->Layer();
+    e.live = c->IsActiveAndEnabled();
     Bin(slot);
+    NoteChange(e);
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -61,6 +61,27 @@ public:
         PhysicsWorld& m_world;
     };
 
+    // --- what changed, for callers that keep answers of earlier queries (a graph's cells).
+    // Every change the queries can see is counted: a collider refreshed (its old and its
+    // new place), removed, or found on another layer or activity by RegionAsSynced.
+    // Answers can differ only for rays starting in a change's x/z box (within `reach` of
+    // the origin on every axis) and for boxes touching it; `everywhere` when that is not known.
+    struct Change {
+        glm::vec2 lo{0.f}, hi{0.f};
+        float reach = 0.f;
+        bool everywhere = true;
+    };
+    uint64_t ChangeCount() const { return m_changeCount; }
+    // Change number n (< ChangeCount()); only the latest kKeptChanges are kept, older ones
+    // read as everywhere.
+    Change ChangeAt(uint64_t n) const;
+    static constexpr size_t kKeptChanges = 1024;
+    // Syncs as a query made now would, so ChangeCount covers what the queries will see.
+    void SyncForQueries() { SyncIfNeeded(); }
+    // Inside a still scope: do the colliders the queries over this x/z box can meet stand
+    // as synced? Layers and activity that differ from the last look are counted as changes.
+    bool RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi);
+
     // Re-reads every collider's transform and shape now.
     void SyncTransforms();
     // Re-read transforms before every query instead of once per frame.
@@ -91,7 +112,10 @@ private:
         bool rejectable = false;   // the padded box is usable
         uint32_t stillScope = 0;   // == m_stillScope: matches the live transform and shape
         bool still = false;        // the result of that check
+        int layer = 0;             // layer and activity when last synced or looked at
+        bool live = false;
     };
+    void NoteChange(const Entry& e);
     // Inside a still scope: are the synced bounds those of the collider as it stands?
     bool StillAsSynced(Entry& e);
     // Surely no hit of the entry's collider? (false whenever in doubt)
@@ -141,6 +165,8 @@ private:
     int m_stillDepth = 0;
     uint32_t m_stillScope = 0;
     std::vector<float> m_scratchShape;
+    std::vector<Change> m_changes;  // ring of the latest kKeptChanges
+    uint64_t m_changeCount = 0;
 };
 
 }  // namespace platform

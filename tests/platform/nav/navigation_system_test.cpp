@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <queue>
 #include <random>
@@ -107,6 +108,79 @@ TEST_F(NavGraphTest, CellsWithoutGroundAndHighStepsAreNotCrossed) {
     g.WorldToCell({20, 0, 0}, x, z);
     EXPECT_FALSE(g.IsWalkable(x, z));
     EXPECT_TRUE(std::isnan(g.GroundHeight(x, z)));
+}
+
+TEST_F(NavGraphTest, RegionalUpdatesKeepUntouchedReadsAndSeeEveryKindOfChange) {
+    // After each change, an update of the whole grid must leave every cell as a fresh full
+    // scan of another graph over the same world reads it, while re-reading only some cells.
+    Ground({0, 0, 0}, {100, 100});
+    Node* step = Ground({-20, 0, 10}, {6, 6}, 1.f, "step");
+    Node* block = Ground({15, 0, -15}, {5, 9}, 3.f, "block");
+    Node* wall = Wall(10, 10, 14, 30);
+    GridGraph& g = Graph(50, 50, 2.f);
+    nav().Scan();
+    NavigationSystem reference(nav().Physics());
+    reference.AddGraph(g.Settings());
+    ObstacleHandle fence = kNoObstacle, refFence = kNoObstacle;
+    const std::vector<glm::vec3> fenceCorners = {{-30, 0, -30}, {-24, 0, -30}, {-27, 0, -25}};
+
+    // keeps: most reads can be kept (not after an unsynced move or an obstacle change,
+    // nor just after an update that could keep none).
+    struct Change {
+        const char* label;
+        bool keeps;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", true, [] {}},
+        {"a step moved and synced", true, [&] { step->SetPosition({-18, 0.5f, 12}); nav().Physics().SyncTransforms(); }},
+        {"a step moved within the frame, not synced", false, [&] { step->SetPosition({-30, 0.5f, 20}); }},
+        {"moved back before any sync", false, [&] { step->SetPosition({-18, 0.5f, 12}); }},
+        {"a wall put on the walkable layer", true, [&] { wall->SetLayer(Layers::kDefault); }},
+        {"a collider disabled", true, [&] { block->GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"enabled again", true, [&] { block->GetComponent<BoxCollider>()->SetEnabled(true); }},
+        {"a node made inactive", true, [&] { step->SetActive(false); }},
+        {"active again, a frame later", true, [&] { step->SetActive(true); Frames(1); }},
+        {"a box grown, not synced", false, [&] { block->GetComponent<BoxCollider>()->size = {9, 1, 9}; }},
+        {"the next frame", false, [&] { Frames(1); }},
+        {"an obstacle polygon added", false, [&] {
+             fence = nav().AddObstacle(fenceCorners, 2.f);
+             refFence = reference.AddObstacle(fenceCorners, 2.f);
+         }},
+        {"and removed", false, [&] {
+             nav().RemoveObstacle(fence);
+             reference.RemoveObstacle(refFence);
+         }},
+        {"moved while a rescan runs", true, [&] {
+             nav().ScanAsync();
+             nav().StepScan();
+             step->SetPosition({-10, 2.f, -40});
+             nav().Physics().SyncTransforms();
+             nav().UpdateGraphs(Bounds::FromMinMax({-16, -10, -46}, {-4, 10, -34}));
+             while (nav().StepScan()) {
+             }
+         }},
+    };
+    const Bounds everything = g.WorldBounds();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.label);
+        c.apply();
+        const uint64_t keptBefore = g.keptReads;
+        nav().UpdateGraphs(everything);
+        reference.Scan();
+        const GridGraph& r = *reference.Graphs().front();
+        int differing = 0;
+        for (int z = 0; z < g.Depth(); ++z)
+            for (int x = 0; x < g.Width(); ++x) {
+                const float a = g.GroundHeight(x, z), b = r.GroundHeight(x, z);
+                const bool same = (std::isnan(a) ? std::isnan(b) : a == b) && g.IsWalkable(x, z) == r.IsWalkable(x, z);
+                differing += same ? 0 : 1;
+            }
+        EXPECT_EQ(differing, 0);
+        if (c.keeps) {
+            EXPECT_GT(g.keptReads - keptBefore, static_cast<uint64_t>(g.Width() * g.Depth() / 2));
+        }
+    }
 }
 
 // A field split by a wall whose middle part (the gate) can open, scanned once,

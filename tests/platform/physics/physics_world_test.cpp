@@ -293,6 +293,49 @@ TEST_F(PhysicsTest, StillScopeQueriesMatchPlainOnesAtEdgesCornersAndAfterUnsynce
     EXPECT_GT(hits, 2000) << "the rays must mostly hit for the comparison to mean anything";
 }
 
+TEST_F(PhysicsTest, ChangesGiveTheOldAndNewPlacesOfWhatTheQueriesSee) {
+    Node* b = Box("b", {0, 0, 0}, {2, 2, 2});
+    physics().SyncTransforms();
+    auto covers = [](const PhysicsWorld::Change& c, float x, float z) {
+        return !c.everywhere && c.lo.x <= x && x <= c.hi.x && c.lo.y <= z && z <= c.hi.y;
+    };
+    uint64_t seen = physics().ChangeCount();
+    b->SetPosition({50, 0, 0});
+    physics().SyncTransforms();
+    ASSERT_EQ(physics().ChangeCount(), seen + 2);
+    EXPECT_TRUE(covers(physics().ChangeAt(seen), 0.9f, -0.9f)) << "where it was";
+    EXPECT_FALSE(covers(physics().ChangeAt(seen), 50.f, 0.f));
+    EXPECT_TRUE(covers(physics().ChangeAt(seen + 1), 50.9f, 0.9f)) << "where it is";
+    EXPECT_GE(physics().ChangeAt(seen + 1).reach, 1000.f);
+
+    seen = physics().ChangeCount();
+    physics().SyncTransforms();  // nothing moved
+    EXPECT_EQ(physics().ChangeCount(), seen);
+    {
+        const PhysicsWorld::StillScope scope(physics());
+        EXPECT_TRUE(physics().RegionAsSynced({40, -10}, {60, 10}));
+        b->SetLayer(Layers::kObstacle);  // read live by the queries, so noted when looked at
+        EXPECT_TRUE(physics().RegionAsSynced({40, -10}, {60, 10}));
+        ASSERT_EQ(physics().ChangeCount(), seen + 1);
+        EXPECT_TRUE(covers(physics().ChangeAt(seen), 50.f, 0.f));
+    }
+    b->SetPosition({52, 0, 0});  // moved without a sync: the queries there read it live
+    {
+        const PhysicsWorld::StillScope scope(physics());
+        EXPECT_FALSE(physics().RegionAsSynced({40, -10}, {60, 10}));
+        EXPECT_TRUE(physics().RegionAsSynced({-200, -10}, {-180, 10})) << "far from it";
+    }
+    EXPECT_FALSE(physics().RegionAsSynced({40, -10}, {60, 10})) << "only inside a still scope";
+
+    seen = physics().ChangeCount();
+    scene().DestroyImmediate(b);
+    ASSERT_EQ(physics().ChangeCount(), seen + 1);
+    EXPECT_TRUE(covers(physics().ChangeAt(seen), 50.f, 0.f)) << "removed from where it was synced";
+    for (size_t i = 0; i < PhysicsWorld::kKeptChanges; ++i) Box("n" + std::to_string(i), {0, 0, 0}, {1, 1, 1});
+    physics().SyncTransforms();
+    EXPECT_TRUE(physics().ChangeAt(seen).everywhere) << "no longer kept";
+}
+
 TEST_F(PhysicsTest, GridAgreesWithTestingEveryColliderForManyRays) {
     // 3000 random boxes and spheres; every query must match a brute-force pass over all of them.
     std::mt19937 rng(7);
