@@ -15,10 +15,9 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 float Cross(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
 
 // Earliest t >= 0 at which a point moving from the origin with velocity v comes
-// within r of c, given gap = dot(c, c) - r * r.
-float TimeToCircle(const glm::vec2& c, float gap, const glm::vec2& v) {
+// within r of c, given gap = dot(c, c) - r * r and a = dot(v, v).
+float TimeToCircle(const glm::vec2& c, float gap, const glm::vec2& v, float a) {
     if (gap <= 0.f) return 0.f;
-    const float a = glm::dot(v, v);
     if (a <= 1e-12f) return kInf;
     const float b = glm::dot(c, v);
     if (b <= 0.f) return kInf;
@@ -94,11 +93,11 @@ const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem
                 FixedEdge e{};
                 e.a = {a3.x, a3.z};
                 e.b = {b3.x, b3.z};
-                const glm::vec2 ab = e.b - e.a;
-                e.len = glm::length(ab);
+                e.ab = e.b - e.a;
+                e.len = glm::length(e.ab);
                 e.degenerate = e.len <= 1e-6f;
                 if (!e.degenerate) {
-                    e.dir = ab / e.len;
+                    e.dir = e.ab / e.len;
                     e.normal = glm::vec2(-e.dir.y, e.dir.x);
                 }
                 m_fixedEdges.push_back(e);
@@ -131,43 +130,44 @@ const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem
     return m_near;
 }
 
-const RVOController::Edge& RVOController::EdgeAt(size_t j, const glm::vec2& p) const {
+// Inline: every candidate's scan asks for the edges it reaches, most already worked out.
+inline const RVOController::Edge& RVOController::EdgeAt(size_t j, const glm::vec2& p) const {
     Edge& e = m_edges[j];
-    if (e.stamp == m_stamp) return e;
+    return e.stamp == m_stamp ? e : FillEdge(j, p);
+}
+
+RVOController::Edge& RVOController::FillEdge(size_t j, const glm::vec2& p) const {
+    Edge& e = m_edges[j];
     const FixedEdge& f = m_fixedEdges[m_edgeSource[m_edgeOrder[j].second]];
-    e = Edge{};
+    // A degenerate edge's direction terms are left as they are: nothing reads them.
     e.stamp = m_stamp;
-    e.a = f.a;
-    e.b = f.b;
-    e.toA = e.a - p;
-    e.toB = e.b - p;
+    e.fixed = &f;
+    e.toA = f.a - p;
+    e.toB = f.b - p;
     e.gapA = glm::dot(e.toA, e.toA) - radius * radius;
     e.gapB = glm::dot(e.toB, e.toB) - radius * radius;
-    e.crossSelf = Cross(e.b - e.a, p - e.a);
-    e.len = f.len;
-    e.degenerate = f.degenerate;
-    if (!e.degenerate) {
-        e.dir = f.dir;
-        e.normal = f.normal;
-        e.side = glm::dot(p - e.a, e.normal);
-        e.along = glm::dot(p - e.a, e.dir);
-        e.touching = std::fabs(e.side) <= radius && e.along >= 0.f && e.along <= e.len;
+    e.crossSelf = Cross(f.ab, p - f.a);
+    if (!f.degenerate) {
+        e.side = glm::dot(p - f.a, f.normal);
+        e.along = glm::dot(p - f.a, f.dir);
+        e.touching = std::fabs(e.side) <= radius && e.along >= 0.f && e.along <= f.len;
     }
     return e;
 }
 
-// Earliest t at which own disc (radius) moving with v touches the segment.
-float RVOController::TimeToEdge(const Edge& e, const glm::vec2& v) const {
-    if (!e.degenerate && e.touching) return 0.f;
-    float best = std::min(TimeToCircle(e.toA, e.gapA, v), TimeToCircle(e.toB, e.gapB, v));
-    if (e.degenerate) return best;
-    const float vn = glm::dot(v, e.normal);
+// Earliest t at which own disc (radius) moving with v (vv = dot(v, v)) touches the segment.
+inline float RVOController::TimeToEdge(const Edge& e, const glm::vec2& v, float vv) const {
+    const FixedEdge& f = *e.fixed;
+    if (!f.degenerate && e.touching) return 0.f;
+    float best = std::min(TimeToCircle(e.toA, e.gapA, v, vv), TimeToCircle(e.toB, e.gapB, v, vv));
+    if (f.degenerate) return best;
+    const float vn = glm::dot(v, f.normal);
     if (std::fabs(vn) > 1e-9f) {
         const float target = e.side > 0.f ? radius : -radius;
         const float t = (target - e.side) / vn;
         if (t >= 0.f) {
-            const float s = e.along + glm::dot(v, e.dir) * t;
-            if (s >= 0.f && s <= e.len) best = std::min(best, t);
+            const float s = e.along + glm::dot(v, f.dir) * t;
+            if (s >= 0.f && s <= f.len) best = std::min(best, t);
         }
     }
     return best;
@@ -258,7 +258,7 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         for (const Neighbour& o : others) {
             const glm::vec2 vTest = vNow + (v - vNow) / o.share;
             const glm::vec2 rv = vTest - o.vel;
-            const float t = TimeToCircle(o.rel, o.gap, rv);
+            const float t = TimeToCircle(o.rel, o.gap, rv, glm::dot(rv, rv));
             const float before = tc;
             if (t == 0.f) {
                 // Overlapping already: only moving apart is free.
@@ -269,14 +269,15 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
             if (tc <= kSoonest) return weight / kSoonest;
             if (tc < before && loses()) return kInf;
         }
-        const float speed = glm::length(v);
+        const float vv = glm::dot(v, v);
+        const float speed = std::sqrt(vv);
         for (size_t j = 0; j < order.size(); ++j) {
             if (order[j].first > std::max(0.f, std::min(tc, obstacleTimeHorizon)) * speed) break;
             const Edge& e = EdgeAt(j, p);
-            const float t = TimeToEdge(e, v);
+            const float t = TimeToEdge(e, v, vv);
             const float before = tc;
             if (t == 0.f) {
-                if (e.crossSelf * Cross(e.b - e.a, v) < 0.f || glm::dot(v, v) < 1e-9f) continue;
+                if (e.crossSelf * Cross(e.fixed->ab, v) < 0.f || vv < 1e-9f) continue;
                 tc = std::min(tc, 1e-3f);
             } else if (t < obstacleTimeHorizon) {
                 tc = std::min(tc, t);

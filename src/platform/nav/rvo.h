@@ -44,14 +44,13 @@ private:
         float share;    // part of the avoidance this agent takes on
         float gap;      // |rel|^2 - (radius + own radius)^2; <= 0: overlapping
     };
+    struct FixedEdge;
     struct Edge {
-        glm::vec2 a, b;
+        const FixedEdge* fixed;
         glm::vec2 toA, toB;  // endpoints relative to self
         float gapA, gapB;    // as Neighbour::gap for the endpoints
-        glm::vec2 dir, normal;
-        float len, side, along;
+        float side, along;
         float crossSelf;     // Cross(b - a, self - a)
-        bool degenerate;     // too short for a direction
         bool touching;       // self's disc already overlaps the segment's inner part
         uint32_t stamp;      // the Avoid call these terms were worked out for
     };
@@ -62,17 +61,18 @@ private:
         uint32_t first, count;
     };
     struct FixedEdge {
-        glm::vec2 a, b;
+        glm::vec2 a, b, ab;  // ab = b - a
         float len;
         glm::vec2 dir, normal;
         bool degenerate;
     };
-    float TimeToEdge(const Edge& e, const glm::vec2& v) const;
+    float TimeToEdge(const Edge& e, const glm::vec2& v, float vv) const;
     // The spans that may be within `reach` of p: those near where the list was last
     // made, made again when the agent moved away from there or the obstacles changed.
     const std::vector<uint32_t>& NearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const;
     // The j-th edge of the scan order with its terms for self at p, worked out on first use.
     const Edge& EdgeAt(size_t j, const glm::vec2& p) const;
+    Edge& FillEdge(size_t j, const glm::vec2& p) const;
     mutable const NavigationSystem* m_obstaclesOf = nullptr;
     mutable uint32_t m_obstaclesVersion = 0;
     mutable std::vector<ObstacleSpan> m_spans;
