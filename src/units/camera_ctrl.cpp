@@ -1,6 +1,7 @@
 #include "units/camera_ctrl.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/bus/send.h"
 #include "core/util/tool_mgr.h"
@@ -22,6 +23,11 @@ constexpr const char* kCameraTemplate = "Scene/MainCamera";
 glm::vec3 Normalised(const glm::vec3& v) {
     const float len = glm::length(v);
     return len > 0.f ? v / len : glm::vec3(0.f);
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // A scene without a main camera gets one: from the template, else made here.
@@ -86,6 +92,11 @@ void CameraCtrl::ClearMsg() {
     Send::UnregisterMsg(SendType::CtrlUp, MSG_CB(OnCtrlUp));
 }
 
+bool CameraCtrl::GlideStep::SameAs(const GlideStep& o) const {
+    return node == o.node && SameBits(from, o.from) && SameBits(to, o.to) && SameBits(velocity, o.velocity) &&
+           SameBits(smoothTime, o.smoothTime) && SameBits(dt, o.dt);
+}
+
 glm::vec3 CameraCtrl::RestPosition() const { return targetPos + Normalised(cameraDir) * viewScaleOffset; }
 
 glm::vec3 CameraCtrl::ClampTarget(const glm::vec3& pos) const {
@@ -107,7 +118,17 @@ void CameraCtrl::Update() {
             else targetPos = targetTr->Position() + cameraDir;
         }
         const float dt = platform::Engine::Current().Time().deltaTime;
-        node->SetPosition(platform::math::SmoothDamp(node->Position(), RestPosition(), velocity, smoothTime, dt));
+        const GlideStep step{node, node->Position(), RestPosition(), velocity, smoothTime, dt};
+        // The glide settles on a step that changes nothing (position and speed as they
+        // were, the speed often a denormal that no longer decays); the same step again
+        // would change nothing either.
+        if (!m_stillStep || !step.SameAs(*m_stillStep)) {
+            const glm::vec3 local = node->LocalPosition();
+            node->SetPosition(platform::math::SmoothDamp(step.from, step.to, velocity, smoothTime, dt));
+            const bool still = !node->Parent() && SameBits(node->LocalPosition(), local) &&
+                               SameBits(local, step.from) && SameBits(velocity, step.velocity);
+            m_stillStep = still ? std::optional<GlideStep>(step) : std::nullopt;
+        }
     }
     ScaleViewMobile();
 }

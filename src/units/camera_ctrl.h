@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -96,9 +97,21 @@ private:
 
     platform::Node* CameraNode() const;
 
+    // One frame's glide: of which node, from where, to where, with what speed and timing.
+    struct GlideStep {
+        const platform::Node* node = nullptr;
+        glm::vec3 from{0.f};
+        glm::vec3 to{0.f};
+        glm::vec3 velocity{0.f};
+        float smoothTime = 0.f;
+        float dt = 0.f;
+        bool SameAs(const GlideStep& other) const;  // bit for bit
+    };
+
     bool m_registered = false;
     platform::Node* m_lastTapNode = nullptr;
     int m_tapCount = 0;
+    std::optional<GlideStep> m_stillStep;  // the last step, when it left the camera as it was
 };
 
 }  // namespace game

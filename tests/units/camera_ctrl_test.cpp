@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/bus/send.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/input/headless_input_feeder.h"
+#include "platform/math/scalar.h"
 #include "platform/physics/colliders.h"
 #include "platform/scene/node.h"
 #include "support/engine_fixture.h"
@@ -229,6 +232,42 @@ TEST_F(CameraCtrlTest, AFollowedNodePutBackInThePoolReleasesTheViewToTheFinger) 
     Drag(kCentre + glm::vec2(200.f, 0.f));
     Tick(1);
     EXPECT_GT(glm::distance(cam().targetPos, before), 1.f) << "the drag pans again";
+}
+
+// Frames whose step would change nothing are skipped once the glide settles;
+// every frame must still land bit for bit where a plain step would have.
+TEST_F(CameraCtrlTest, TheGlideMatchesAPlainStepEveryFrameThroughSettlingAndNewGoals) {
+    glm::vec3 p = camNode->Position();
+    glm::vec3 v = cam().velocity;
+    auto same = [](const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    // Returns how many of the last frames left the camera where it was.
+    auto follow = [&](int frames, const char* phase) {
+        int still = 0;
+        for (int i = 0; i < frames; ++i) {
+            const glm::vec3 before = p;
+            Tick(1);
+            p = platform::math::SmoothDamp(p, cam().RestPosition(), v, cam().smoothTime, engine->Time().deltaTime);
+            const glm::vec3 got = camNode->Position();
+            if (!same(got, p) || !same(cam().velocity, v)) {
+                ADD_FAILURE() << phase << ", frame " << i << ": at " << got.x << " " << got.z << ", a plain step "
+                              << p.x << " " << p.z;
+                return still;
+            }
+            still = same(before, p) ? still + 1 : 0;
+        }
+        return still;
+    };
+    cam().targetPos += glm::vec3(30.f, 0.f, -20.f);
+    EXPECT_GT(follow(3000, "settling"), 100) << "the glide comes to rest";
+    cam().targetPos += glm::vec3(-5.f, 0.f, 5.f);
+    EXPECT_GT(follow(3000, "a new goal"), 100);
+    camNode->SetPosition(camNode->Position() + glm::vec3(1.f, 0.f, 0.f));
+    p = camNode->Position();
+    EXPECT_GT(follow(3000, "moved by hand"), 100);
+    cam().velocity = glm::vec3(0.f, 0.f, 3.f);
+    v = cam().velocity;
+    follow(600, "pushed");
+    EXPECT_FALSE(same(camNode->Position(), CameraCtrl::kDefaultCameraPos));
 }
 
 TEST_F(CameraCtrlTest, AGameWithoutACameraGetsTheDefaultOneLookingDown) {

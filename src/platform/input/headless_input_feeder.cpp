@@ -11,6 +11,10 @@ void HeadlessInputFeeder::At(int inFrames, std::function<void(Input&)> run) {
 }
 
 void HeadlessInputFeeder::Poll(Input& input) {
+    if (m_actions.empty()) {  // most frames: nothing scripted
+        ++m_polls;
+        return;
+    }
     std::vector<Action> due;
     std::vector<Action> later;
     for (auto& a : m_actions) (a.frame <= m_polls ? due : later).push_back(std::move(a));

@@ -111,12 +111,21 @@ void Input::Apply(const Event& e) {
     }
 }
 
+void Input::ClearEdges() {
+    m_pointerDown = m_pointerUp = false;
+    // Emptying an empty hash set still clears its buckets; most frames have no key edges.
+    if (!m_keysDown.empty()) m_keysDown.clear();
+    if (!m_keysUp.empty()) m_keysUp.clear();
+}
+
 void Input::BeginFrame() {
     ++m_frame;
-    m_pointerDown = m_pointerUp = false;
+    ClearEdges();
     m_pointerPrevious = m_pointerPosition;
-    m_keysDown.clear();
-    m_keysUp.clear();
+    if (m_queue.empty() && m_records.empty()) {
+        m_touches.clear();
+        return;  // no events and no touches: the state stands as it is
+    }
 
     // Touches shown as ended last frame are gone; the others start the frame unchanged.
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
@@ -151,11 +160,7 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::EndFrame() {
-    m_pointerDown = m_pointerUp = false;
-    m_keysDown.clear();
-    m_keysUp.clear();
-}
+void Input::EndFrame() { ClearEdges(); }
 
 Touch Input::GetTouch(int index) const {
     if (index < 0 || index >= TouchCount()) return {};

@@ -84,6 +84,7 @@ private:
         TouchPhase endPhase = TouchPhase::Ended;
     };
 
+    void ClearEdges();  // this frame's down and up flags
     void Apply(const Event& e);
     TouchRecord* FindTouch(int fingerId);
 

@@ -18,6 +18,12 @@ void Component::LateUpdate() {
     if (m_node) m_node->GetScene()->Refresh(this);
 }
 
+void Component::SetFrameCalls(bool frameCalls) {
+    if (m_frameCalls == frameCalls) return;
+    m_frameCalls = frameCalls;
+    if (m_node) m_node->GetScene()->Refresh(this);
+}
+
 Scene* Component::GetScene() const { return m_node ? m_node->GetScene() : nullptr; }
 
 void Component::SetEnabled(bool enabled) {

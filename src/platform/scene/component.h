@@ -49,8 +49,9 @@ public:
 protected:
     Component() = default;
     // For components with no Update or LateUpdate (colliders, obstacles...): the
-    // frame loop then never visits them. Call it in the constructor.
-    void SetFrameCalls(bool frameCalls) { m_frameCalls = frameCalls; }
+    // frame loop then never visits them. Call it in the constructor, or later to
+    // leave the frame loop while there is nothing to do each frame (and rejoin it).
+    void SetFrameCalls(bool frameCalls);
 
 private:
     friend class Node;

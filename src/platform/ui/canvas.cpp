@@ -21,7 +21,9 @@ std::vector<Canvas*>& Registry() {
     return *canvases;
 }
 
-bool Differs(const glm::vec3& a, const glm::vec3& b) { return glm::any(glm::greaterThan(glm::abs(a - b), glm::vec3(1e-6f))); }
+bool Differs(const glm::vec3& a, const glm::vec3& b) {
+    return std::fabs(a.x - b.x) > 1e-6f || std::fabs(a.y - b.y) > 1e-6f || std::fabs(a.z - b.z) > 1e-6f;
+}
 
 }  // namespace
 
@@ -37,6 +39,7 @@ const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 void Canvas::SetRenderMode(RenderMode mode) {
     m_renderMode = mode;
     m_lastSize = glm::vec2(-1.f);
+    if (mode != RenderMode::WorldSpace) SetFrameCalls(true);
 }
 
 void Canvas::SetPlaneDistance(float distance) { m_planeDistance = std::max(distance, 1e-3f); }
@@ -84,20 +87,24 @@ Camera* Canvas::EventCamera() const {
     return nullptr;
 }
 
+glm::vec2 Canvas::ScreenSize(const Camera* cam) const { return cam ? cam->ScreenSize() : Screen::Size(); }
+
 float Canvas::ScaleFactor() const {
     if (m_renderMode == RenderMode::WorldSpace) return 1.f;
-    const Node* node = GetNode();
-    const CanvasScaler* scaler = m_scaler.On(node);
+    return ScaleFactorAt(ScreenSize(m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr));
+}
+
+float Canvas::ScaleFactorAt(const glm::vec2& screen) const {
+    const CanvasScaler* scaler = m_scaler.On(GetNode());
     if (!scaler || !scaler->Enabled()) return 1.f;
-    const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
-    const float f = scaler->ScaleFactorFor(cam ? cam->ScreenSize() : Screen::Size());
+    const float f = scaler->ScaleFactorFor(screen);
     return f > 1e-6f ? f : 1.f;
 }
 
 glm::vec2 Canvas::Size() const {
     if (DrivesTransform()) {
         const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
-        return (cam ? cam->ScreenSize() : Screen::Size()) / ScaleFactor();
+        return ScreenSize(cam) / ScaleFactor();
     }
     const Node* node = GetNode();
     const RectTransform* rt = node ? node->GetComponent<RectTransform>() : nullptr;
@@ -106,7 +113,7 @@ glm::vec2 Canvas::Size() const {
 
 glm::vec2 Canvas::ScreenToCanvas(const glm::vec2& screen) const {
     const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
-    const glm::vec2 size = cam ? cam->ScreenSize() : Screen::Size();
+    const glm::vec2 size = ScreenSize(cam);
     return (screen - size * 0.5f) / ScaleFactor();
 }
 
@@ -116,9 +123,9 @@ void Canvas::Refresh() {
     m_refreshing = true;
     RectTransform* rt = m_rect.On(node);
     if (!rt) rt = node->AddComponent<RectTransform>();
-    const float scale = ScaleFactor();
     const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
-    const glm::vec2 screen = cam ? cam->ScreenSize() : Screen::Size();
+    const glm::vec2 screen = ScreenSize(cam);
+    const float scale = ScaleFactorAt(screen);
     const glm::vec2 size = screen / scale;
 
     glm::vec3 position(screen * 0.5f, 0.f);
@@ -148,7 +155,14 @@ void Canvas::Refresh() {
     m_refreshing = false;
 }
 
-void Canvas::LateUpdate() { Refresh(); }
+void Canvas::LateUpdate() {
+    // A world canvas is an ordinary node: it leaves the frame loop until it is made a screen canvas.
+    if (m_renderMode == RenderMode::WorldSpace) {
+        SetFrameCalls(false);
+        return;
+    }
+    Refresh();
+}
 
 void Canvas::ForceUpdateCanvases(Scene& scene) {
     GridLayoutGroup::RebuildAll(scene);

@@ -78,6 +78,8 @@ public:
 
 private:
     friend struct UiComponentRegistration;
+    glm::vec2 ScreenSize(const Camera* cam) const;  // the camera's, else the screen's
+    float ScaleFactorAt(const glm::vec2& screen) const;
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     int m_sortOrder = 0;
     bool m_overrideSorting = false;

@@ -33,8 +33,14 @@ RectTransform::Placement RectTransform::Place(const Rect& parent, const glm::vec
 }
 
 Canvas* RectTransform::DrivingCanvas() const {
-    Canvas* canvas = ui_detail::CanvasOn(GetNode());
-    return canvas && canvas->DrivesTransform() ? canvas : nullptr;
+    Node* node = GetNode();
+    if (!node) return nullptr;
+    // Every sync asks: the canvas is looked up again only when the node's components change.
+    if (node->ComponentsVersion() != m_canvasVersion) {
+        m_canvas = ui_detail::CanvasOn(node);
+        m_canvasVersion = node->ComponentsVersion();
+    }
+    return m_canvas && m_canvas->DrivesTransform() ? m_canvas : nullptr;
 }
 
 RectTransform* RectTransform::ParentRect() const {
@@ -63,7 +69,7 @@ void RectTransform::SyncNow() const {
         return;
     }
     // A layout root lies in an empty rect at its parent's origin.
-    RectTransform* parent = ParentRect();
+    RectTransform* parent = node->Parent() ? ui_detail::CachedComponent(node->Parent(), m_parentCache) : nullptr;
     const Rect parentRect = parent ? parent->GetRect() : Rect{};
     const Placement zero = Place(parentRect, m_anchorMin, m_anchorMax, m_pivot, {}, m_sizeDelta);
     const glm::vec3 local = node->LocalPosition();

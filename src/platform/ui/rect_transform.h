@@ -104,6 +104,8 @@ private:
     void SetAnchoredAxis(int axis, float value);
     mutable uint64_t m_readPass = 0;       // the ReadPass this rect was last synced in
     mutable RectTransform* m_parentCache = nullptr;
+    mutable Canvas* m_canvas = nullptr;      // the canvas on the node as of m_canvasVersion
+    mutable uint32_t m_canvasVersion = 0;    // the node's components version looked at (0: never)
 };
 
 }  // namespace platform

@@ -88,6 +88,12 @@ Node* UiEventSystem::HitNode(const glm::vec2& screen) const {
 
 void UiEventSystem::Process(const Input& input) {
     if (!m_scene) return;
+    if (!input.HasPointer() && m_hoverChain.empty()) {
+        // No pointer yet, so no press, drag or release either, and nothing to leave.
+        m_lastPosition = input.PointerPosition();
+        m_hovered = nullptr;
+        return;
+    }
     PointerEventData event;
     event.position = input.PointerPosition();
     event.delta = event.position - m_lastPosition;

@@ -1,6 +1,6 @@
 // Component lookups for the UI's hot paths (hit tests run over every element):
-// a remembered component is checked by address, and canvases are found in
-// their short registry, so no type test runs per element.
+// a remembered component is checked by address, and canvases by their exact
+// type, so no dynamic cast runs per element.
 #pragma once
 
 #include <typeinfo>
@@ -24,11 +24,12 @@ T* CachedComponent(const Node* node, T*& cache) {
     return cache = node->GetComponent<T>();
 }
 
-// The canvas on the node itself, or null.
+// The canvas on the node itself, or null. A node holds a few components while
+// the scene may hold hundreds of canvases (pooled world labels), so the node is searched.
 inline Canvas* CanvasOn(const Node* node) {
     if (!node) return nullptr;
-    for (Canvas* c : Canvas::All())
-        if (c->GetNode() == node) return c;
+    for (const auto& c : node->Components())
+        if (Component* held = c.get(); typeid(*held) == typeid(Canvas)) return static_cast<Canvas*>(held);
     return nullptr;
 }
 

@@ -51,6 +51,27 @@ TEST_F(InputTest, PointerDownHeldUpOverFrames) {
     EXPECT_TRUE(in().HasPointer());
 }
 
+// Frames with nothing scheduled or held take a short way; they must still count
+// for the schedule and leave the pointer where it was, without edges.
+TEST_F(InputTest, IdleFramesKeepTheScheduleAndTheLastPointer) {
+    Frame();
+    Frame();
+    feeder.Tap({5, 6}, 2);
+    const bool downs[] = {false, false, true, false};
+    for (bool down : downs) {
+        Frame();
+        EXPECT_EQ(in().PointerDown(), down);
+    }
+    EXPECT_TRUE(in().PointerUp());
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_FALSE(in().PointerDown() || in().PointerUp() || in().PointerHeld());
+        EXPECT_EQ(in().PointerPosition(), glm::vec2(5, 6));
+        EXPECT_EQ(in().PointerDelta(), glm::vec2(0, 0));
+    }
+    EXPECT_TRUE(feeder.Idle());
+}
+
 TEST_F(InputTest, PressAndReleaseInOneFrameShowBothEdges) {
     in().PushPointerPress({1, 1});
     in().PushPointerRelease({1, 1});

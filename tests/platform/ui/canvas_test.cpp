@@ -152,6 +152,35 @@ TEST_F(CanvasTest, ScaleFactorFollowsAScalerAddedOrRemovedLater) {
     EXPECT_NEAR(canvas->Size().x, 500.f, 1e-3f);
 }
 
+// A world canvas has nothing to do each frame and leaves the frame loop; made a
+// screen canvas it must be placed again by the frames alone.
+TEST_F(CanvasTest, AWorldCanvasMadeAScreenCanvasIsPlacedByTheNextFrame) {
+    Node* root = MakeCanvas("Label");
+    auto* canvas = root->GetComponent<Canvas>();
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    root->SetPosition({1.f, 2.f, 3.f});
+    Frame(2);
+    EXPECT_EQ(root->Position(), glm::vec3(1.f, 2.f, 3.f));
+    canvas->SetRenderMode(RenderMode::ScreenSpaceOverlay);
+    Frame();
+    EXPECT_NEAR(root->Position().x, 375.f, 1e-3f);
+    EXPECT_NEAR(root->Position().y, 667.f, 1e-3f);
+    Screen::SetSize(1000, 2000);
+    Frame();
+    EXPECT_NEAR(root->Position().x, 500.f, 1e-3f);
+}
+
+// Rects remember the canvas on their node until the node's components change.
+TEST_F(CanvasTest, ACanvasAddedToALaidOutRectTakesItsLayoutOver) {
+    Node* node = scene().CreateNode("late");
+    auto* rt = node->AddComponent<RectTransform>();
+    rt->SetSizeDelta({10.f, 20.f});
+    EXPECT_EQ(rt->Size(), glm::vec2(10.f, 20.f));
+    node->AddComponent<Canvas>();
+    EXPECT_EQ(rt->Size(), glm::vec2(750.f, 1334.f));
+    EXPECT_NEAR(node->Position().x, 375.f, 1e-3f);
+}
+
 TEST_F(CanvasTest, CameraCanvasFillsTheCameraViewAtItsPlaneDistance) {
     Node* camNode = scene().CreateNode("cam");
     camNode->SetPosition({5, 20, -30});
