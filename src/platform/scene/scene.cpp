@@ -66,7 +66,7 @@ void Scene::Refresh(Component* c) {
 }
 
 template <typename Call>
-void Scene::Walk(std::vector<Component*>& list, uint64_t last, Call call) {
+void Scene::Walk(std::vector<Component*>& list, Call call) {
     uint64_t visited = 0;
     uint64_t seen = m_listChanges;
     // Only Refresh changes the lists, and it bumps m_listChanges: until then the
@@ -84,7 +84,6 @@ void Scene::Walk(std::vector<Component*>& list, uint64_t last, Call call) {
         }
         if (at == end) return;
         Component* c = *at++;
-        if (c->m_serial > last) return;
         visited = c->m_serial;
         call(c);
     }
@@ -244,16 +243,16 @@ void Scene::RemoveDestroyed() {
 void Scene::Step() {
     m_stepping = true;
     // Components added during this pass are visited too, as the engine we mirror does.
-    Walk(m_toStart, UINT64_MAX, [this](Component* c) {
+    Walk(m_toStart, [this](Component* c) {
         c->m_started = true;
         Refresh(c);
         c->Start();
     });
-    // Components registered from here on wait for the next frame's updates.
-    const uint64_t last = m_nextSerial - 1;
-    Walk(m_updaters, last, [](Component* c) { c->Update(); });
+    // Components registered from here on wait for the next frame's updates: only
+    // the pass above starts components, and only started ones are on these lists.
+    Walk(m_updaters, [](Component* c) { c->Update(); });
     TickSequences(false);
-    Walk(m_lateUpdaters, last, [](Component* c) { c->LateUpdate(); });
+    Walk(m_lateUpdaters, [](Component* c) { c->LateUpdate(); });
     TickSequences(true);
     m_stepping = false;
     RemoveDestroyed();

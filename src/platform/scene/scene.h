@@ -52,10 +52,10 @@ private:
     // its flags; called whenever started, enabled, destroyed or the node's
     // activity in the hierarchy changes.
     void Refresh(Component* c);
-    // Calls `call` for the members of `list` in registration order, up to serial
-    // `last`, also for members added during the walk behind the one visited.
+    // Calls `call` for the members of `list` in registration order, also for
+    // members added during the walk behind the one visited.
     template <typename Call>
-    void Walk(std::vector<Component*>& list, uint64_t last, Call call);
+    void Walk(std::vector<Component*>& list, Call call);
     void RegisterSequenceOwner(Component* c) {
         m_sequenceOwners.push_back(c);
         ++m_sequenceChanges;
