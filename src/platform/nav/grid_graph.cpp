@@ -58,11 +58,9 @@ glm::vec3 GridGraph::CellCenter(int x, int z) const {
 
 bool GridGraph::Connected(int ax, int az, int bx, int bz) const {
     const int dx = bx - ax, dz = bz - az;
-    if (dx < -1 || dx > 1 || dz < -1 || dz > 1) return false;
-    // Link bit of each step (dx + 1) * 3 + dz + 1; -1 for staying put.
-    static constexpr int kDirOf[9] = {6, 2, 5, 3, -1, 1, 7, 0, 4};
-    const int d = kDirOf[(dx + 1) * 3 + dz + 1];
-    return d >= 0 && ((Links(ax, az) >> d) & 1u);
+    for (int d = 0; d < 8; ++d)
+        if (kDirX[d] == dx && kDirZ[d] == dz) return (Links(ax, az) >> d) & 1u;
+    return false;
 }
 
 GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,

@@ -432,23 +432,33 @@ bool LineOfSight(const GridGraph& g, const glm::vec3& a, const glm::vec3& b) {
     const float tdX = sx != 0 ? 1.f / std::fabs(dx) : inf;
     const float tdZ = sz != 0 ? 1.f / std::fabs(dz) : inf;
     const int steps = std::abs(ex - cx) + std::abs(ez - cz);
+    // Link bits of the three steps the walk can take (-1: no such link).
+    auto dirOf = [](int dx, int dz) {
+        for (int d = 0; d < 8; ++d)
+            if (GridGraph::kDirX[d] == dx && GridGraph::kDirZ[d] == dz) return d;
+        return -1;
+    };
+    const int dirX = dirOf(sx, 0), dirZ = dirOf(0, sz), dirXZ = dirOf(sx, sz);
     for (int i = 0; i <= steps && (cx != ex || cz != ez); ++i) {
         constexpr float eps = 1e-5f;
-        int nx = cx, nz = cz;
+        int nx = cx, nz = cz, d;
         if (tMaxX < tMaxZ - eps) {
             nx += sx;
             tMaxX += tdX;
+            d = dirX;
         } else if (tMaxZ < tMaxX - eps) {
             nz += sz;
             tMaxZ += tdZ;
+            d = dirZ;
         } else {  // through a corner
             nx += sx;
             nz += sz;
             tMaxX += tdX;
             tMaxZ += tdZ;
             ++i;
+            d = dirXZ;
         }
-        if (!g.Connected(cx, cz, nx, nz)) return false;
+        if (d < 0 || !((g.Links(cx, cz) >> d) & 1u)) return false;
         cx = nx;
         cz = nz;
     }
