@@ -93,8 +93,9 @@ void CameraCtrl::ClearMsg() {
 }
 
 bool CameraCtrl::GlideStep::SameAs(const GlideStep& o) const {
-    return node == o.node && SameBits(from, o.from) && SameBits(to, o.to) && SameBits(velocity, o.velocity) &&
-           SameBits(smoothTime, o.smoothTime) && SameBits(dt, o.dt);
+    return node == o.node && SameBits(from, o.from) && SameBits(target, o.target) && SameBits(dir, o.dir) &&
+           SameBits(offset, o.offset) && SameBits(velocity, o.velocity) && SameBits(smoothTime, o.smoothTime) &&
+           SameBits(dt, o.dt);
 }
 
 glm::vec3 CameraCtrl::RestPosition() const { return targetPos + Normalised(cameraDir) * viewScaleOffset; }
@@ -118,13 +119,13 @@ void CameraCtrl::Update() {
             else targetPos = targetTr->Position() + cameraDir;
         }
         const float dt = platform::Engine::Current().Time().deltaTime;
-        const GlideStep step{node, node->Position(), RestPosition(), velocity, smoothTime, dt};
+        const GlideStep step{node, node->Position(), targetPos, cameraDir, viewScaleOffset, velocity, smoothTime, dt};
         // The glide settles on a step that changes nothing (position and speed as they
         // were, the speed often a denormal that no longer decays); the same step again
         // would change nothing either.
         if (!m_stillStep || !step.SameAs(*m_stillStep)) {
             const glm::vec3 local = node->LocalPosition();
-            node->SetPosition(platform::math::SmoothDamp(step.from, step.to, velocity, smoothTime, dt));
+            node->SetPosition(platform::math::SmoothDamp(step.from, RestPosition(), velocity, smoothTime, dt));
             const bool still = !node->Parent() && SameBits(node->LocalPosition(), local) &&
                                SameBits(local, step.from) && SameBits(velocity, step.velocity);
             m_stillStep = still ? std::optional<GlideStep>(step) : std::nullopt;

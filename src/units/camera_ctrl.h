@@ -97,11 +97,14 @@ private:
 
     platform::Node* CameraNode() const;
 
-    // One frame's glide: of which node, from where, to where, with what speed and timing.
+    // One frame's glide: of which node, from where, towards which rest point (its
+    // makings), with what speed and timing.
     struct GlideStep {
         const platform::Node* node = nullptr;
         glm::vec3 from{0.f};
-        glm::vec3 to{0.f};
+        glm::vec3 target{0.f};
+        glm::vec3 dir{0.f};
+        float offset = 0.f;
         glm::vec3 velocity{0.f};
         float smoothTime = 0.f;
         float dt = 0.f;

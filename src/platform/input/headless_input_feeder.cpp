@@ -15,6 +15,10 @@ void HeadlessInputFeeder::Poll(Input& input) {
         ++m_polls;
         return;
     }
+    RunDue(input);
+}
+
+void HeadlessInputFeeder::RunDue(Input& input) {
     std::vector<Action> due;
     std::vector<Action> later;
     for (auto& a : m_actions) (a.frame <= m_polls ? due : later).push_back(std::move(a));

@@ -55,6 +55,7 @@ private:
         std::function<void(Input&)> run;
     };
     void At(int inFrames, std::function<void(Input&)> run);
+    void RunDue(Input& input);  // this poll's actions, in scheduling order
     void TouchToPointer(Input& input, int fingerId, const glm::vec2& position, int kind);
 
     std::vector<Action> m_actions;  // kept in scheduling order per frame

@@ -126,7 +126,10 @@ void Input::BeginFrame() {
         m_touches.clear();
         return;  // no events and no touches: the state stands as it is
     }
+    ApplyQueue();
+}
 
+void Input::ApplyQueue() {
     // Touches shown as ended last frame are gone; the others start the frame unchanged.
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
                                    [](const TouchRecord& r) {

@@ -85,6 +85,7 @@ private:
     };
 
     void ClearEdges();  // this frame's down and up flags
+    void ApplyQueue();  // the queued events and the touches' phases
     void Apply(const Event& e);
     TouchRecord* FindTouch(int fingerId);
 

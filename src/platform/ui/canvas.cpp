@@ -38,7 +38,8 @@ const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
 void Canvas::SetRenderMode(RenderMode mode) {
     m_renderMode = mode;
-    m_lastSize = glm::vec2(-1.f);
+    m_lastSize = glm::vec2(-1.f);  // the children are laid out anew
+    m_placed.reset();
     if (mode != RenderMode::WorldSpace) SetFrameCalls(true);
 }
 
@@ -126,6 +127,13 @@ void Canvas::Refresh() {
     const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? WorldCamera() : nullptr;
     const glm::vec2 screen = ScreenSize(cam);
     const float scale = ScaleFactorAt(screen);
+    // Without a camera or a parent the placement follows from the screen and the
+    // scale alone: if they and the node are as the last pass left them, it would change nothing.
+    const bool memo = !cam && !node->Parent();
+    if (memo && m_placed && m_placed->Fits(*node, *rt, screen, scale)) {
+        m_refreshing = false;
+        return;
+    }
     const glm::vec2 size = screen / scale;
 
     glm::vec3 position(screen * 0.5f, 0.f);
@@ -152,7 +160,21 @@ void Canvas::Refresh() {
         m_lastSize = size;
         rt->SyncChildren();
     }
+    m_placed = memo ? std::optional<Placed>(Placed::Of(*node, *rt, screen, scale)) : std::nullopt;
     m_refreshing = false;
+}
+
+Canvas::Placed Canvas::Placed::Of(const Node& node, const RectTransform& rt, const glm::vec2& screen, float scale) {
+    return {node.ComponentsVersion(), screen, scale, node.LocalPosition(), node.LocalRotation(), node.LocalScale(),
+            rt.m_anchorMin, rt.m_anchorMax, rt.m_pivot, rt.m_sizeDelta, rt.m_rect};
+}
+
+bool Canvas::Placed::Fits(const Node& node, const RectTransform& rt, const glm::vec2& screen, float scale) const {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return components == node.ComponentsVersion() && same(screen, this->screen) && same(scale, this->scale) &&
+           same(position, node.LocalPosition()) && same(rotation, node.LocalRotation()) &&
+           same(localScale, node.LocalScale()) && same(anchorMin, rt.m_anchorMin) && same(anchorMax, rt.m_anchorMax) &&
+           same(pivot, rt.m_pivot) && same(sizeDelta, rt.m_sizeDelta) && same(rect, rt.m_rect);
 }
 
 void Canvas::LateUpdate() {
@@ -184,18 +206,18 @@ void CanvasScaler::SetConstantScaleFactor(float factor) {
     if (factor > 0.f) m_constantScale = factor;
 }
 
-bool CanvasScaler::Inputs::SameAs(const Inputs& o) const {
+bool CanvasScaler::MemoFits(const glm::vec2& screen) const {
     // Bit for bit: the factor of -0 or NaN inputs must not be taken for another's.
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    return same(screen, o.screen) && scaleMode == o.scaleMode && matchMode == o.matchMode &&
-           same(reference, o.reference) && same(match, o.match) && same(constantScale, o.constantScale);
+    const Inputs& m = m_memoInputs;
+    return m_memoValid && same(screen, m.screen) && m_scaleMode == m.scaleMode && m_matchMode == m.matchMode &&
+           same(m_reference, m.reference) && same(m_match, m.match) && same(m_constantScale, m.constantScale);
 }
 
 float CanvasScaler::ScaleFactorFor(const glm::vec2& screenSize) const {
-    const Inputs now{screenSize, m_scaleMode, m_matchMode, m_reference, m_match, m_constantScale};
-    if (!m_memoValid || !now.SameAs(m_memoInputs)) {
+    if (!MemoFits(screenSize)) {
         m_memoFactor = ComputeScaleFactor(screenSize);
-        m_memoInputs = now;
+        m_memoInputs = {screenSize, m_scaleMode, m_matchMode, m_reference, m_match, m_constantScale};
         m_memoValid = true;
     }
     return m_memoFactor;

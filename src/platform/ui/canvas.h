@@ -8,12 +8,16 @@
 // the canvas node scales it with the screen (reference 750 x 1334).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/scene/component.h"
 #include "platform/ui/component_lookup.h"
+#include "platform/ui/ui_types.h"
 
 namespace platform {
 
@@ -87,6 +91,21 @@ private:
     Camera* m_worldCamera = nullptr;
     bool m_refreshing = false;
     glm::vec2 m_lastSize{-1.f};
+    // What the last placement of a canvas without camera or parent left: its
+    // inputs and the node and rect it wrote (compared bit for bit).
+    struct Placed {
+        uint32_t components = 0;  // the node's components version (same rect and scaler)
+        glm::vec2 screen{0.f};
+        float scale = 0.f;
+        glm::vec3 position{0.f};
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+        glm::vec3 localScale{0.f};
+        glm::vec2 anchorMin{0.f}, anchorMax{0.f}, pivot{0.f}, sizeDelta{0.f};
+        Rect rect;
+        static Placed Of(const Node& node, const RectTransform& rt, const glm::vec2& screen, float scale);
+        bool Fits(const Node& node, const RectTransform& rt, const glm::vec2& screen, float scale) const;
+    };
+    std::optional<Placed> m_placed;
     // Found again only when the node's components change: Refresh runs every frame.
     mutable ui_detail::ComponentLookup<CanvasScaler> m_scaler;
     ui_detail::ComponentLookup<RectTransform> m_rect;
@@ -122,8 +141,8 @@ private:
         glm::vec2 reference{0.f};
         float match = 0.f;
         float constantScale = 0.f;
-        bool SameAs(const Inputs& other) const;
     };
+    bool MemoFits(const glm::vec2& screen) const;  // the remembered factor is the one for these settings
     float ComputeScaleFactor(const glm::vec2& screenSize) const;
 
     ScaleMode m_scaleMode = ScaleMode::ScaleWithScreenSize;

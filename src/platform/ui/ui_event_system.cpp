@@ -94,6 +94,10 @@ void UiEventSystem::Process(const Input& input) {
         m_hovered = nullptr;
         return;
     }
+    ProcessPointer(input);
+}
+
+void UiEventSystem::ProcessPointer(const Input& input) {
     PointerEventData event;
     event.position = input.PointerPosition();
     event.delta = event.position - m_lastPosition;

@@ -40,6 +40,7 @@ public:
     Node* HoveredNode() const { return m_hovered; }
 
 private:
+    void ProcessPointer(const Input& input);
     Node* HitNode(const glm::vec2& screen) const;
     void UpdateHover(Node* over, const PointerEventData& event);
     void Press(Node* over, PointerEventData& event);

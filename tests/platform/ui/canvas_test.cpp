@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/camera/camera.h"
 #include "platform/ui/canvas_group.h"
@@ -168,6 +169,34 @@ TEST_F(CanvasTest, AWorldCanvasMadeAScreenCanvasIsPlacedByTheNextFrame) {
     Screen::SetSize(1000, 2000);
     Frame();
     EXPECT_NEAR(root->Position().x, 500.f, 1e-3f);
+}
+
+// A screen canvas left as the last frame placed it is not placed again; any
+// change by hand to its node or rect must still be undone by the next frame.
+TEST_F(CanvasTest, AScreenCanvasChangedByHandIsPlacedAgainByTheNextFrame) {
+    Node* root = MakeCanvas("UIRoot");
+    auto* rt = root->GetComponent<RectTransform>();
+    RectTransform* fill = MakeRect(root, "fill", {0, 0}, {0, 0});
+    fill->SetAnchors({0, 0}, {1, 1});
+    Frame(2);
+    const std::function<void()> changes[] = {
+        [&] { root->SetPosition({1.f, 2.f, 3.f}); },
+        [&] { root->SetLocalScale(2.f); },
+        [&] { root->SetEulerAngles({0.f, 0.f, 30.f}); },
+        [&] { rt->SetSizeDelta({10.f, 10.f}); },
+        [&] { rt->SetPivot({0.f, 0.f}); },
+    };
+    int i = 0;
+    for (const auto& change : changes) {
+        change();
+        Frame();
+        EXPECT_NEAR(root->Position().x, 375.f, 1e-3f) << "change " << i;
+        EXPECT_NEAR(root->LocalScale().x, 1.f, 1e-6f) << "change " << i;
+        EXPECT_NEAR(root->EulerAngles().z, 0.f, 1e-3f) << "change " << i;
+        EXPECT_EQ(rt->Size(), glm::vec2(750.f, 1334.f)) << "change " << i;
+        EXPECT_EQ(fill->Size(), glm::vec2(750.f, 1334.f)) << "change " << i;
+        ++i;
+    }
 }
 
 // Rects remember the canvas on their node until the node's components change.
