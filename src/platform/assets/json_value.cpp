@@ -57,21 +57,6 @@ float JsonValue::AsFloat() const {
     }
 }
 
-std::span<const JsonValue> JsonValue::Items() const {
-    if (m_kind != Kind::Array) return {};
-    return {m_data.items, m_size};
-}
-
-std::span<const JsonValue::Member> JsonValue::Members() const {
-    if (m_kind != Kind::Object) return {};
-    return {m_data.members, m_size};
-}
-
-size_t JsonValue::Size() const {
-    if (m_kind == Kind::Array || m_kind == Kind::Object) return m_size;
-    return m_kind == Kind::Null ? 0 : 1;
-}
-
 const JsonValue* JsonValue::Find(std::string_view key) const {
     const std::span<const Member> members = Members();
     auto it = std::lower_bound(members.begin(), members.end(), key,

@@ -73,6 +73,22 @@ struct JsonValue::Member {
     JsonValue value;
 };
 
+// Read for every entry of a template: inline.
+inline std::span<const JsonValue> JsonValue::Items() const {
+    if (m_kind != Kind::Array) return {};
+    return {m_data.items, m_size};
+}
+
+inline std::span<const JsonValue::Member> JsonValue::Members() const {
+    if (m_kind != Kind::Object) return {};
+    return {m_data.members, m_size};
+}
+
+inline size_t JsonValue::Size() const {
+    if (m_kind == Kind::Array || m_kind == Kind::Object) return m_size;
+    return m_kind == Kind::Null ? 0 : 1;
+}
+
 // A parsed text: the root value and the blocks every value and string lives in.
 class JsonDocument {
 public:
