@@ -186,14 +186,17 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
     std::vector<Neighbour>& others = m_neighbours;
     others.clear();
     for (NavAgent* a : nav->Agents()) {
-        if (a == &self || !a->GetNode()) continue;
+        const Node* node = a->GetNode();
+        if (a == &self || !node) continue;
         const RVOController* rvo = a->Controller();
         if (!rvo) continue;
-        // The cheap distance tests first: most agents are far.
-        const glm::vec3 q = a->GetNode()->Position();
-        const glm::vec2 rel(q.x - p.x, q.z - p.y);
-        if (glm::length(rel) > neighbourDistance + rvo->radius) continue;
+        // The cheap distance tests first: most agents are far. In plain floats (the
+        // same steps as glm::length), which the compiler keeps in registers.
+        const glm::vec3 q = node->Position();
+        const float dx = q.x - p.x, dz = q.z - p.y;
+        if (std::sqrt(dx * dx + dz * dz) > neighbourDistance + rvo->radius) continue;
         if (std::fabs(q.y - p3.y) > 0.5f * (height + rvo->height) + 1.f) continue;
+        const glm::vec2 rel(dx, dz);
         if (!a->IsActiveAndEnabled() || !rvo->IsActiveAndEnabled()) continue;
         // Lower priority gives way: the share grows with the other's priority.
         float share = 0.5f;
