@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 
 #include "platform/log.h"
 
@@ -203,10 +202,7 @@ bool RunnerCore::AnyReady(bool endOfFrame) const {
 }
 
 void RunnerCore::SummarizeWaits() {
-    WaitSummary w;
-    w.known = true;
-    w.seconds = std::numeric_limits<double>::infinity();
-    w.unscaledSeconds = w.seconds;
+    WaitSummary w = WaitSummary::None();
     for (const auto& e : m_entries) {
         if (!e.handle || e.stopRequested) continue;
         const Wait& wait = e.handle.promise().wait;

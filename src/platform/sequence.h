@@ -8,7 +8,9 @@
 //   ... component->StopCoroutine(h);
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,6 +126,26 @@ public:
         bool endOfFrame = false;
         double seconds = 0.0;
         double unscaledSeconds = 0.0;
+
+        // The summary of no waits at all, to Add others to.
+        static WaitSummary None() {
+            WaitSummary w;
+            w.known = true;
+            w.seconds = w.unscaledSeconds = std::numeric_limits<double>::infinity();
+            return w;
+        }
+        void Add(const WaitSummary& other) {
+            everyFrame = everyFrame || other.everyFrame;
+            endOfFrame = endOfFrame || other.endOfFrame;
+            seconds = std::min(seconds, other.seconds);
+            unscaledSeconds = std::min(unscaledSeconds, other.unscaledSeconds);
+        }
+        // Would a tick at `time` surely find nothing to resume?
+        bool Idle(const FrameTime& time, bool atEndOfFrame) const {
+            if (!known) return false;
+            if (atEndOfFrame) return !endOfFrame;
+            return !everyFrame && time.time < seconds && time.unscaledTime < unscaledSeconds;
+        }
     };
     // The summary, or an unknown one while an ended entry waits to be dropped.
     WaitSummary Waits() const { return m_holes ? WaitSummary{} : m_waits; }
@@ -139,11 +161,7 @@ private:
     bool AnyReady(bool endOfFrame) const;
     // True when the summary shows every wait running past this moment and no
     // ended entry waits to be dropped: a tick would do nothing.
-    bool Idle(bool endOfFrame) const {
-        if (!m_waits.known || m_holes) return false;
-        if (endOfFrame) return !m_waits.endOfFrame;
-        return !m_waits.everyFrame && m_time->time < m_waits.seconds && m_time->unscaledTime < m_waits.unscaledSeconds;
-    }
+    bool Idle(bool endOfFrame) const { return !m_holes && m_waits.Idle(*m_time, endOfFrame); }
     void Look(bool endOfFrame);
     void SummarizeWaits();
     void Changed() {

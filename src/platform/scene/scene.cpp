@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace platform {
 
@@ -260,24 +259,17 @@ void Scene::Step() {
 
 void Scene::TickSequences(bool endOfFrame) {
     // Most frames every runner waits for a time still ahead: nothing to visit.
-    const SequenceWaits& w = m_sequenceWaits;
-    if (w.known && w.changes == m_sequenceChanges &&
-        (endOfFrame ? !w.endOfFrame
-                    : !w.everyFrame && m_time->time < w.seconds && m_time->unscaledTime < w.unscaledSeconds))
-        return;
+    if (m_sequenceWaitsAt == m_sequenceChanges && m_sequenceWaits.Idle(*m_time, endOfFrame)) return;
     for (size_t i = 0; i < m_sequenceOwners.size(); ++i) {
         Component* c = m_sequenceOwners[i];
         if (c && !c->m_destroyed && c->m_sequences) c->m_sequences->Tick(endOfFrame);
     }
-    if (!w.known || w.changes != m_sequenceChanges) SummarizeSequences();
+    // The ticks above may have changed the waits.
+    if (m_sequenceWaitsAt != m_sequenceChanges || !m_sequenceWaits.known) SummarizeSequences();
 }
 
 void Scene::SummarizeSequences() {
-    SequenceWaits all;
-    all.known = true;
-    all.changes = m_sequenceChanges;
-    all.seconds = std::numeric_limits<double>::infinity();
-    all.unscaledSeconds = all.seconds;
+    detail::RunnerCore::WaitSummary all = detail::RunnerCore::WaitSummary::None();
     for (Component* c : m_sequenceOwners) {
         if (!c || c->m_destroyed || !c->m_sequences) continue;
         const detail::RunnerCore::WaitSummary w = c->m_sequences->Waits();
@@ -285,12 +277,10 @@ void Scene::SummarizeSequences() {
             all.known = false;
             break;
         }
-        all.everyFrame = all.everyFrame || w.everyFrame;
-        all.endOfFrame = all.endOfFrame || w.endOfFrame;
-        all.seconds = std::min(all.seconds, w.seconds);
-        all.unscaledSeconds = std::min(all.unscaledSeconds, w.unscaledSeconds);
+        all.Add(w);
     }
     m_sequenceWaits = all;
+    m_sequenceWaitsAt = m_sequenceChanges;
 }
 
 std::vector<Component*> Scene::LiveBehaviours() const {

@@ -92,16 +92,9 @@ private:
     std::vector<Component*> m_sequenceOwners;   // those that ever ran a sequence; null = removed
     uint64_t m_sequenceChanges = 0;  // bumped by every runner whose waits change, and by new owners
     // The waits of every live owner's runner taken together, as of m_sequenceChanges
-    // = `changes`: while it holds, a tick of all of them would do nothing.
-    struct SequenceWaits {
-        bool known = false;
-        uint64_t changes = 0;
-        bool everyFrame = false;
-        bool endOfFrame = false;
-        double seconds = 0.0;
-        double unscaledSeconds = 0.0;
-    };
-    SequenceWaits m_sequenceWaits;
+    // = m_sequenceWaitsAt: while it holds and is idle, a tick of all of them would do nothing.
+    detail::RunnerCore::WaitSummary m_sequenceWaits;
+    uint64_t m_sequenceWaitsAt = 0;
     bool m_pendingDestroy = false;
     bool m_stepping = false;
     // Lifecycle callbacks running outside the frame loop: a Destroy they make
