@@ -14,11 +14,16 @@ template <typename T>
 class ComponentLookup {
 public:
     T* On(const Node* node) {
+        return On(node, [](const Node* n) { return n->GetComponent<T>(); });
+    }
+    // The same with a search of its own: find(node) gives the component.
+    template <typename Find>
+    T* On(const Node* node, Find&& find) {
         if (!node) return nullptr;
         if (node != m_node || node->ComponentsVersion() != m_version) {
             m_node = node;
             m_version = node->ComponentsVersion();
-            m_found = node->GetComponent<T>();
+            m_found = find(node);
         }
         return m_found;
     }

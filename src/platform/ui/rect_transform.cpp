@@ -33,14 +33,8 @@ RectTransform::Placement RectTransform::Place(const Rect& parent, const glm::vec
 }
 
 Canvas* RectTransform::DrivingCanvas() const {
-    Node* node = GetNode();
-    if (!node) return nullptr;
-    // Every sync asks: the canvas is looked up again only when the node's components change.
-    if (node->ComponentsVersion() != m_canvasVersion) {
-        m_canvas = ui_detail::CanvasOn(node);
-        m_canvasVersion = node->ComponentsVersion();
-    }
-    return m_canvas && m_canvas->DrivesTransform() ? m_canvas : nullptr;
+    Canvas* canvas = m_canvas.On(GetNode(), ui_detail::CanvasOn);
+    return canvas && canvas->DrivesTransform() ? canvas : nullptr;
 }
 
 RectTransform* RectTransform::ParentRect() const {

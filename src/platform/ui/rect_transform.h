@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
+#include "platform/ui/component_lookup.h"
 #include "platform/ui/ui_types.h"
 
 namespace platform {
@@ -104,8 +105,7 @@ private:
     void SetAnchoredAxis(int axis, float value);
     mutable uint64_t m_readPass = 0;       // the ReadPass this rect was last synced in
     mutable RectTransform* m_parentCache = nullptr;
-    mutable Canvas* m_canvas = nullptr;      // the canvas on the node as of m_canvasVersion
-    mutable uint32_t m_canvasVersion = 0;    // the node's components version looked at (0: never)
+    mutable ui_detail::ComponentLookup<Canvas> m_canvas;  // every sync asks for it
 };
 
 }  // namespace platform
