@@ -6,11 +6,8 @@ namespace game {
 namespace detail {
 
 int TableData::ColumnIndex(std::string_view column) const {
-    // Every cell read looks its column up: the length and first letter settle most misses.
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const std::string& c = columns[i];
-        if (c.size() == column.size() && (c.empty() || c[0] == column[0]) && c == column) return static_cast<int>(i);
-    }
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] == column) return static_cast<int>(i);
     return -1;
 }
 

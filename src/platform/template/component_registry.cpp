@@ -20,12 +20,8 @@ const char* FieldTypeName(FieldType type) {
 }
 
 int ComponentTypeInfo::FindField(std::string_view fieldName) const {
-    // Read for every field of every template component: the length and first letter settle most misses.
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const std::string& n = fields[i].name;
-        if (n.size() == fieldName.size() && (n.empty() || n[0] == fieldName[0]) && n == fieldName)
-            return static_cast<int>(i);
-    }
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == fieldName) return static_cast<int>(i);
     return -1;
 }
 
