@@ -3,10 +3,10 @@
 // formatting the number is most of such a refresh.
 #pragma once
 
-#include <cstring>
 #include <string>
 
 #include "core/util/tool_mgr.h"
+#include "platform/math/same_bits.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ public:
     // start-up, before any price is shown.
     const std::string& Of(double amount, bool getFloat, int unitCount) {
         // Bit for bit, so -0 and 0 or two NaNs never share a text by accident.
-        if (!m_valid || std::memcmp(&amount, &m_amount, sizeof amount) != 0 || getFloat != m_getFloat ||
+        if (!m_valid || !platform::math::SameBits(amount, m_amount) || getFloat != m_getFloat ||
             unitCount != m_unitCount) {
             m_text = ToolMgr::ACNum(amount, getFloat, unitCount);
             m_amount = amount;

@@ -1,7 +1,6 @@
 #include "units/camera_ctrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/bus/send.h"
 #include "core/util/tool_mgr.h"
@@ -10,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/log.h"
+#include "platform/math/same_bits.h"
 #include "platform/math/scalar.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/node.h"
@@ -25,10 +25,7 @@ glm::vec3 Normalised(const glm::vec3& v) {
     return len > 0.f ? v / len : glm::vec3(0.f);
 }
 
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using platform::math::SameBits;
 
 // A scene without a main camera gets one: from the template, else made here.
 platform::Camera* CreateMainCamera() {

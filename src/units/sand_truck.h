@@ -12,7 +12,7 @@
 
 #include "platform/sequence.h"
 #include "units/truck.h"
-#include "world/euler_rotation_cache.h"
+#include "platform/math/rotation.h"
 
 namespace platform {
 class Animator;
@@ -81,7 +81,7 @@ private:
     void ReattachSandStream();
     void FillPoint(LandPoint* point);
 
-    EulerRotationCache m_sliderRotation;
+    platform::math::EulerToQuatCache m_sliderRotation;
 };
 
 }  // namespace game

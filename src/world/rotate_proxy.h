@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
-#include "world/euler_rotation_cache.h"
+#include "platform/math/rotation.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ public:
     glm::vec3 speed{0.f};
 
 private:
-    EulerRotationCache m_step;
+    platform::math::EulerToQuatCache m_step;
 };
 
 }  // namespace game

@@ -3,29 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/math/rotation.h"
+#include "platform/math/same_bits.h"
 #include "platform/scene/node.h"
 #include "support/engine_fixture.h"
-#include "world/euler_rotation_cache.h"
 
 namespace game {
 namespace {
 
-bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof(glm::quat)) == 0; }
-
-TEST(EulerRotationCacheTest, GivesExactlyTheRotationOfTheAnglesAskedFor) {
-    // Repeats, changes back and forth, signed zeros and a NaN, in one running cache.
-    const glm::vec3 asked[] = {
-        {0.f, 6.f, 0.f},  {0.f, 6.f, 0.f},   {0.f, 6.5f, 0.f}, {0.f, 6.f, 0.f},   {-0.f, 6.f, 0.f},
-        {0.f, 6.f, 0.f},  {45.f, 35.f, 0.f}, {45.f, 35.f, -0.f}, {0.f, 0.f, 0.f}, {-0.f, -0.f, -0.f},
-        {NAN, 1.f, 2.f},  {NAN, 1.f, 2.f},   {1e-30f, 720.f, -90.f},
-    };
-    EulerRotationCache cache;
-    for (const glm::vec3& e : asked)
-        EXPECT_TRUE(SameBits(cache.Of(e), platform::math::EulerToQuat(e))) << e.x << " " << e.y << " " << e.z;
-}
+using platform::math::SameBits;
 
 class RotateProxyTest : public testing_support::EngineTest {};
 

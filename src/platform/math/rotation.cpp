@@ -33,8 +33,11 @@ void EulerToQuatCache::Refresh(Turn& turn, float degrees, const glm::vec3& axis)
     turn.rotation = AxisTurn(degrees, axis);
 }
 
-glm::quat EulerToQuatCache::Of(const glm::vec3& e) {
-    return Compose(Get(m_turns[1], e.y, kUp), Get(m_turns[0], e.x, kRight), Get(m_turns[2], e.z, kForward));
+const glm::quat& EulerToQuatCache::Compute(const glm::vec3& e) {
+    m_rotation = Compose(Get(m_turns[1], e.y, kUp), Get(m_turns[0], e.x, kRight), Get(m_turns[2], e.z, kForward));
+    m_degrees = e;
+    m_known = true;
+    return m_rotation;
 }
 
 namespace {

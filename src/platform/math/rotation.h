@@ -3,10 +3,10 @@
 // +90 turns forward (0,0,1) into right (1,0,0). Read-back angles lie in [0,360).
 #pragma once
 
-#include <cstring>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/math/same_bits.h"
 
 namespace platform::math {
 
@@ -20,25 +20,32 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis);
 // Euler angles (degrees, x = pitch, y = yaw, z = roll) to a rotation: z first, then x, then y.
 glm::quat EulerToQuat(const glm::vec3& eulerDegrees);
 
-// EulerToQuat for angles that change one at a time (a turn about one axis):
+// EulerToQuat for angles that stay or change one at a time (a spinning part's
+// fixed step, a turn about one axis): the same angles give the last rotation, and
 // the turn about each axis is worked out again only when its angle changed.
 // Angles are compared bit for bit (-0 and 0 turn with a differently signed zero).
 class EulerToQuatCache {
 public:
-    glm::quat Of(const glm::vec3& eulerDegrees);
+    const glm::quat& Of(const glm::vec3& eulerDegrees) {
+        return m_known && SameBits(m_degrees, eulerDegrees) ? m_rotation : Compute(eulerDegrees);
+    }
 
 private:
+    const glm::quat& Compute(const glm::vec3& eulerDegrees);
     struct Turn {
         bool known = false;
         float degrees = 0.f;
         glm::quat rotation{1.f, 0.f, 0.f, 0.f};
     };
     static const glm::quat& Get(Turn& turn, float degrees, const glm::vec3& axis) {
-        if (!turn.known || std::memcmp(&turn.degrees, &degrees, sizeof degrees) != 0) Refresh(turn, degrees, axis);
+        if (!turn.known || !SameBits(turn.degrees, degrees)) Refresh(turn, degrees, axis);
         return turn.rotation;
     }
     static void Refresh(Turn& turn, float degrees, const glm::vec3& axis);
     Turn m_turns[3];  // x, y, z
+    bool m_known = false;
+    glm::vec3 m_degrees{0.f};
+    glm::quat m_rotation{1.f, 0.f, 0.f, 0.f};
 };
 // The inverse of EulerToQuat, each angle in [0,360); x comes back in [0,90] or [270,360).
 glm::vec3 QuatToEuler(const glm::quat& rotation);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/math/rotation.h"
+#include "platform/math/same_bits.h"
 #include "platform/math/scalar.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/nav/rvo.h"
@@ -22,11 +22,6 @@ float DistXZ(const glm::vec3& a, const glm::vec3& b) {
 }
 
 constexpr float kCornerReached = 0.01f;
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 }  // namespace
 
@@ -223,8 +218,8 @@ void NavAgent::Update() {
 glm::quat NavAgent::Turned(const glm::quat& from, const glm::vec3& flat, float maxTurn) {
     // Most frames turn from the rotation of the last towards the same direction:
     // the same inputs, bit for bit, give the same rotation.
-    if (m_turn.valid && SameBits(m_turn.from, from) && SameBits(m_turn.flat, flat) &&
-        SameBits(m_turn.maxTurn, maxTurn))
+    if (m_turn.valid && math::SameBits(m_turn.from, from) && math::SameBits(m_turn.flat, flat) &&
+        math::SameBits(m_turn.maxTurn, maxTurn))
         return m_turn.to;
     const float current = math::QuatToYaw(from);
     const float wanted = math::SignedAngle(math::kForward, flat, math::kUp);
@@ -240,8 +235,8 @@ void NavAgent::Face(Node& node, const glm::quat& rotation) {
     // stored last time, so when that is still in place there is nothing to do.
     const Node* parent = node.Parent();
     const glm::quat parentRotation = parent ? parent->Rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
-    if (m_faced.valid && m_faced.parented == (parent != nullptr) && SameBits(m_faced.rotation, rotation) &&
-        SameBits(m_faced.parentRotation, parentRotation) && SameBits(m_faced.local, node.LocalRotation()))
+    if (m_faced.valid && m_faced.parented == (parent != nullptr) && math::SameBits(m_faced.rotation, rotation) &&
+        math::SameBits(m_faced.parentRotation, parentRotation) && math::SameBits(m_faced.local, node.LocalRotation()))
         return;
     node.SetRotation(rotation);
     m_faced = {rotation, parentRotation, node.LocalRotation(), parent != nullptr, true};

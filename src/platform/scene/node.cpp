@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/math/rotation.h"
+#include "platform/math/same_bits.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -195,13 +195,13 @@ void Node::MarkWorldDirty() {
 
 // Compared bit for bit: an equal value (even -0 for 0) must not leave stale world values.
 void Node::ChangeLocal(glm::vec3& field, const glm::vec3& value) {
-    if (std::memcmp(&field, &value, sizeof field) == 0) return;
+    if (math::SameBits(field, value)) return;
     field = value;
     MarkWorldDirty();
 }
 
 void Node::ChangeLocal(glm::quat& field, const glm::quat& value) {
-    if (std::memcmp(&field, &value, sizeof field) == 0) return;
+    if (math::SameBits(field, value)) return;
     field = value;
     MarkWorldDirty();
 }

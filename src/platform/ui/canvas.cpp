@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
+#include "platform/math/same_bits.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/grid_layout_group.h"
@@ -170,11 +170,11 @@ Canvas::Placed Canvas::Placed::Of(const Node& node, const RectTransform& rt, con
 }
 
 bool Canvas::Placed::Fits(const Node& node, const RectTransform& rt, const glm::vec2& screen, float scale) const {
-    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    return components == node.ComponentsVersion() && same(screen, this->screen) && same(scale, this->scale) &&
-           same(position, node.LocalPosition()) && same(rotation, node.LocalRotation()) &&
-           same(localScale, node.LocalScale()) && same(anchorMin, rt.m_anchorMin) && same(anchorMax, rt.m_anchorMax) &&
-           same(pivot, rt.m_pivot) && same(sizeDelta, rt.m_sizeDelta) && same(rect, rt.m_rect);
+    using math::SameBits;
+    return components == node.ComponentsVersion() && SameBits(screen, this->screen) && SameBits(scale, this->scale) &&
+           SameBits(position, node.LocalPosition()) && SameBits(rotation, node.LocalRotation()) &&
+           SameBits(localScale, node.LocalScale()) && SameBits(anchorMin, rt.m_anchorMin) && SameBits(anchorMax, rt.m_anchorMax) &&
+           SameBits(pivot, rt.m_pivot) && SameBits(sizeDelta, rt.m_sizeDelta) && SameBits(rect, rt.m_rect);
 }
 
 void Canvas::LateUpdate() {
@@ -208,10 +208,10 @@ void CanvasScaler::SetConstantScaleFactor(float factor) {
 
 bool CanvasScaler::MemoFits(const glm::vec2& screen) const {
     // Bit for bit: the factor of -0 or NaN inputs must not be taken for another's.
-    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    using math::SameBits;
     const Inputs& m = m_memoInputs;
-    return m_memoValid && same(screen, m.screen) && m_scaleMode == m.scaleMode && m_matchMode == m.matchMode &&
-           same(m_reference, m.reference) && same(m_match, m.match) && same(m_constantScale, m.constantScale);
+    return m_memoValid && SameBits(screen, m.screen) && m_scaleMode == m.scaleMode && m_matchMode == m.matchMode &&
+           SameBits(m_reference, m.reference) && SameBits(m_match, m.match) && SameBits(m_constantScale, m.constantScale);
 }
 
 float CanvasScaler::ScaleFactorFor(const glm::vec2& screenSize) const {

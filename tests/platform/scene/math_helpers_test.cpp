@@ -80,8 +80,6 @@ float DeltaByFmod(float current, float target) {
     return static_cast<float>(d);
 }
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 TEST(MathHelpers, AngleWrappingMatchesTheRemainderFormulaExactly) {
     const float angles[] = {0.f,     -0.f,     1e-7f,    -1e-7f,  90.f,     179.99998f, 180.f,     -180.f,
                             359.99f, 359.9999f, 360.f,   -360.f,  359.99997f, -359.99997f, 720.25f, -725.5f,
@@ -118,6 +116,18 @@ TEST(MathHelpers, EulerToQuatCacheMatchesEulerToQuatBitForBit) {
         const glm::quat got = cache.Of(e);
         EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << e.x << " " << e.y << " " << e.z;
     }
+}
+
+// Repeats, changes back and forth, signed zeros and a NaN, in one running cache.
+TEST(MathHelpers, EulerToQuatCacheGivesExactlyTheRotationOfTheAnglesAskedFor) {
+    const glm::vec3 asked[] = {
+        {0.f, 6.f, 0.f},  {0.f, 6.f, 0.f},   {0.f, 6.5f, 0.f}, {0.f, 6.f, 0.f},   {-0.f, 6.f, 0.f},
+        {0.f, 6.f, 0.f},  {45.f, 35.f, 0.f}, {45.f, 35.f, -0.f}, {0.f, 0.f, 0.f}, {-0.f, -0.f, -0.f},
+        {NAN, 1.f, 2.f},  {NAN, 1.f, 2.f},   {1e-30f, 720.f, -90.f},
+    };
+    EulerToQuatCache cache;
+    for (const glm::vec3& e : asked)
+        EXPECT_TRUE(SameBits(cache.Of(e), EulerToQuat(e))) << e.x << " " << e.y << " " << e.z;
 }
 
 TEST(MathHelpers, LerpClampAndInverseLerp) {
