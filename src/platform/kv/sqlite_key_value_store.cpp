@@ -470,7 +470,7 @@ bool SqliteKeyValueStore::Commit(std::string& error) {
 }
 
 void SqliteKeyValueStore::EndFrame() {
-    // Nobody reads a throwaway save before its run ends: a game second's frames go in one commit.
+    // Nobody reads a throwaway save before its run ends: ten game seconds' frames go in one commit.
     if (m_throwaway && ++m_framesHeld < kThrowawayCommitFrames) return;
     m_framesHeld = 0;
     CommitPending();

@@ -42,7 +42,7 @@ public:
 
     // Commits the frame's changes in one transaction; nothing to do when none.
     void EndFrame() override;
-    static constexpr int kThrowawayCommitFrames = 60;
+    static constexpr int kThrowawayCommitFrames = 600;
     // Commits, then checkpoints the journal into the file with a full sync.
     void Flush() override;
     // For a save deleted when the run ends (the simulator's own): commits no
