@@ -28,10 +28,7 @@ std::unique_ptr<platform::KeyValueStore> OpenSaveStore(const std::string& path, 
                              "this run keeps its save in memory");
         return std::make_unique<platform::MemoryKeyValueStore>();
     }
-    if (auto store = platform::SqliteKeyValueStore::Open(path, nowUnixSeconds)) {
-        if (throwaway) store->SetThrowaway();
-        return store;
-    }
+    if (auto store = platform::SqliteKeyValueStore::Open(path, nowUnixSeconds, throwaway)) return store;
     platform::Log::Error("The save " + path + " cannot be opened; this run keeps its save in memory");
     return std::make_unique<platform::MemoryKeyValueStore>();
 }

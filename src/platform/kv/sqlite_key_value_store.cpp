@@ -147,7 +147,8 @@ struct SqliteKeyValueStore::Attempt {
     std::unique_ptr<SqliteKeyValueStore> store;
 };
 
-std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string& path, int64_t nowUnixSeconds) {
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string& path, int64_t nowUnixSeconds,
+                                                               bool throwaway) {
     using Outcome = Attempt::Outcome;
     try {
         std::string error;
@@ -160,7 +161,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string
             Log::Error(fmt::format("Cannot create the save file {}: {}", path, error));
             return nullptr;
         }
-        Attempt first = TryOpen(path);
+        Attempt first = TryOpen(path, throwaway);
         if (first.outcome == Outcome::Ok) return std::move(first.store);
         if (first.outcome == Outcome::CannotOpen) {
             Log::Error(fmt::format("Cannot open the save file {}: {}", path, first.reason));
@@ -173,7 +174,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string
                                    path, first.reason, aside, error));
             return nullptr;
         }
-        Attempt fresh = TryOpen(path);
+        Attempt fresh = TryOpen(path, throwaway);
         if (fresh.outcome != Outcome::Ok) {
             Log::Error(fmt::format("The save file {} is not a readable save ({}); moved it to {}, "
                                    "but cannot create a new save: {}",
@@ -189,7 +190,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::string
     }
 }
 
-SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& path) {
+SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& path, bool throwaway) {
     using Outcome = Attempt::Outcome;
     sqlite3* db = nullptr;
     auto fail = [&db](Outcome outcome, std::string reason) {
@@ -205,6 +206,9 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& pat
     if (rc != SQLITE_OK) return fail(Outcome::CannotOpen, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     // SQLite quietly falls back to read-only when the file is write-protected.
     if (sqlite3_db_readonly(db, "main") == 1) return fail(Outcome::CannotOpen, "the file is read-only");
+    // Before the first write: making a fresh file in WAL mode otherwise waits for the disk several times.
+    if (throwaway && (rc = sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(Outcome::CannotOpen, sqlite3_errmsg(db));
 
     int64_t applicationId = 0, version = 0, objects = 0;
     if ((rc = QueryInt(db, "PRAGMA application_id", applicationId)) != SQLITE_OK) return sqlFail(rc);
@@ -234,7 +238,7 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& pat
     }
     if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return sqlFail(rc);
     if (mode != "wal") Log::Warning(fmt::format("The save file {} uses journal mode {}, not wal", path, mode));
-    if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if (!throwaway && (rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(Outcome::CannotOpen, sqlite3_errmsg(db));
     // This connection binds each row's value from the slot that names its type, so
     // the CHECK holds by construction; evaluating it was a third of a frame's
@@ -262,6 +266,7 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const std::string& pat
 
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(path, db, std::move(slots)));
     if (!store->PrepareStatements(reason)) return Attempt{Outcome::CannotOpen, reason, nullptr};
+    store->m_throwaway = throwaway;
     return Attempt{Outcome::Ok, {}, std::move(store)};
 }
 

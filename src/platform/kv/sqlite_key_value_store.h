@@ -27,8 +27,10 @@ public:
     // Opens or creates the save at `path`, creating its directory (mode 0700).
     // A file that is not a readable save goes to "<path>.corrupt-<nowUnixSeconds>"
     // (one error line names both) and a new save starts. Returns null, after an
-    // error line, when no save can be opened or created there.
-    static std::unique_ptr<SqliteKeyValueStore> Open(const std::string& path, int64_t nowUnixSeconds);
+    // error line, when no save can be opened or created there. `throwaway`: as
+    // SetThrowaway, already while the file is made (creating it syncs nothing).
+    static std::unique_ptr<SqliteKeyValueStore> Open(const std::string& path, int64_t nowUnixSeconds,
+                                                     bool throwaway = false);
 
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
@@ -66,7 +68,7 @@ private:
     struct Attempt;
 
     SqliteKeyValueStore(std::string path, sqlite3* db, SlotMap slots);
-    static Attempt TryOpen(const std::string& path);
+    static Attempt TryOpen(const std::string& path, bool throwaway);
     static bool LoadEntries(sqlite3* db, SlotMap& slots, std::string& reason, bool& notASave);
     bool PrepareStatements(std::string& error);
     void MarkDirty(SlotMap::iterator it);

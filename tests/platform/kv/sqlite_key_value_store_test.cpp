@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -360,31 +361,38 @@ TEST_F(SqliteKvStore, ThrowawaySaveCommitsLessOftenAndStillKeepsEveryValue) {
         RawDb raw(m_path);
         return raw.Query("SELECT value FROM entries WHERE key = '" + key + "'");
     };
-    {
+    // Made throwaway after opening, or while opening (a fresh file is then made without syncs).
+    for (const bool atOpen : {false, true}) {
+        SCOPED_TRACE(atOpen ? "throwaway at open" : "throwaway after open");
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(m_path + suffix);
+        {
+            auto store = atOpen ? SqliteKeyValueStore::Open(m_path, kNow, true) : OpenStore();
+            ASSERT_TRUE(store);
+            if (!atOpen) {
+                EXPECT_TRUE(store->WaitsForDisk());
+                store->SetThrowaway();
+            }
+            EXPECT_FALSE(store->WaitsForDisk());
+            store->SetString("Gold", "77");
+            store->EndFrame();
+            EXPECT_EQ(store->GetString("Gold", ""), "77");
+            EXPECT_EQ(inFile("Gold"), "");  // held with the frames after it
+            for (int i = 1; i < SqliteKeyValueStore::kThrowawayCommitFrames; ++i) store->EndFrame();
+            EXPECT_EQ(inFile("Gold"), "77");
+            store->SetInt("IslandID", 3);
+            store->EndFrame();
+            store->Flush();
+            EXPECT_EQ(inFile("IslandID"), "3");
+            store->SetInt("CarCount", 5);
+            store->EndFrame();
+        }
         auto store = OpenStore();
         ASSERT_TRUE(store);
-        EXPECT_TRUE(store->WaitsForDisk());
-        store->SetThrowaway();
-        EXPECT_FALSE(store->WaitsForDisk());
-        store->SetString("Gold", "77");
-        store->EndFrame();
+        EXPECT_TRUE(store->WaitsForDisk());  // the setting belongs to the run, not the file
         EXPECT_EQ(store->GetString("Gold", ""), "77");
-        EXPECT_EQ(inFile("Gold"), "");  // held with the frames after it
-        for (int i = 1; i < SqliteKeyValueStore::kThrowawayCommitFrames; ++i) store->EndFrame();
-        EXPECT_EQ(inFile("Gold"), "77");
-        store->SetInt("IslandID", 3);
-        store->EndFrame();
-        store->Flush();
-        EXPECT_EQ(inFile("IslandID"), "3");
-        store->SetInt("CarCount", 5);
-        store->EndFrame();
+        EXPECT_EQ(store->GetInt("IslandID", 0), 3);
+        EXPECT_EQ(store->GetInt("CarCount", 0), 5);
     }
-    auto store = OpenStore();
-    ASSERT_TRUE(store);
-    EXPECT_TRUE(store->WaitsForDisk());  // the setting belongs to the run, not the file
-    EXPECT_EQ(store->GetString("Gold", ""), "77");
-    EXPECT_EQ(store->GetInt("IslandID", 0), 3);
-    EXPECT_EQ(store->GetInt("CarCount", 0), 5);
     EXPECT_EQ(Errors(), 0);
 }
 
