@@ -190,6 +190,10 @@ void Node::MarkWorldDirty() {
     m_worldDirty = true;
     m_matrixDirty = true;
     m_inverseDirty = true;
+    // Children nobody read since the last marking are stale already (a moving
+    // unit's model parts): no need to visit them again.
+    if (m_childrenStale) return;
+    m_childrenStale = true;
     for (auto& child : m_children) child->MarkWorldDirty();
 }
 
@@ -214,6 +218,7 @@ void Node::RecomputeWorld() const {
         const glm::vec3& p = m_localPosition;
         m_worldPosition = glm::vec3(parent[0] * p.x + parent[1] * p.y + parent[2] * p.z + parent[3] * 1.f);
         m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+        m_parent->m_childrenStale = false;
     } else {
         m_worldPosition = m_localPosition;
         m_worldRotation = m_localRotation;

@@ -219,6 +219,9 @@ private:
     mutable bool m_worldDirty = true;
     mutable bool m_matrixDirty = true;
     mutable bool m_inverseDirty = true;
+    // Every child has stale world values (true while there are none); a child's
+    // recompute clears it.
+    mutable bool m_childrenStale = true;
 };
 
 }  // namespace platform

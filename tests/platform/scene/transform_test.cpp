@@ -273,6 +273,31 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Every world value of `node` must equal, bit for bit, the full matrix product
+// of the local values from the root down, whatever was cached before.
+void ExpectFreshWorld(const Node* node, const char* what) {
+    std::vector<const Node*> chain;
+    for (const Node* n = node; n; n = n->Parent()) chain.insert(chain.begin(), n);
+    glm::mat4 world(1.f);
+    glm::quat rotation(1.f, 0.f, 0.f, 0.f);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        glm::mat4 local = glm::mat4_cast(chain[i]->LocalRotation());
+        for (int k = 0; k < 3; ++k) local[k] *= chain[i]->LocalScale()[k];
+        local[3] = glm::vec4(chain[i]->LocalPosition(), 1.f);
+        world = i == 0 ? local : world * local;
+        rotation = i == 0 ? chain[i]->LocalRotation() : rotation * chain[i]->LocalRotation();
+    }
+    EXPECT_TRUE(SameBits(node->LocalToWorldMatrix(), world)) << what << ": " << node->Name();
+    EXPECT_TRUE(SameBits(node->Position(), glm::vec3(world[3]))) << what << ": " << node->Name();
+    EXPECT_TRUE(SameBits(node->Rotation(), rotation)) << what << ": " << node->Name();
+    EXPECT_TRUE(SameBits(node->WorldToLocalMatrix(), glm::inverse(world))) << what << ": " << node->Name();
+}
+
+struct Step {
+    const char* what;
+    std::function<void()> apply;
+};
+
 TEST_F(TransformTest, CachedWorldValuesMatchAFreshComputationBitForBit) {
     // A three-node chain edited and read in many orders; after each step every
     // world value must equal, bit for bit, the full matrix product of the local
@@ -286,10 +311,6 @@ TEST_F(TransformTest, CachedWorldValuesMatchAFreshComputationBitForBit) {
     b->SetLocalScale({1.5f, 0.7f, 2.1f});
     c->SetLocalPosition({1.1f, 0.f, 0.4f});
     c->SetLocalEulerAngles({0.f, 71.f, 0.f});
-    struct Step {
-        const char* what;
-        std::function<void()> apply;
-    };
     const Step steps[] = {
         {"first read of the leaf", [&] { c->Position(); }},
         {"root moves, leaf read", [&] { a->SetLocalPosition({-2.f, 0.5f, 8.f}); c->Position(); }},
@@ -308,26 +329,50 @@ TEST_F(TransformTest, CachedWorldValuesMatchAFreshComputationBitForBit) {
     };
     for (const Step& step : steps) {
         step.apply();
-        for (Node* node : {a, b, c}) {
-            // From scratch: the chain of local T * R * S products from the root down.
-            std::vector<const Node*> chain;
-            for (const Node* n = node; n; n = n->Parent()) chain.insert(chain.begin(), n);
-            glm::mat4 world(1.f);
-            glm::quat rotation(1.f, 0.f, 0.f, 0.f);
-            for (size_t i = 0; i < chain.size(); ++i) {
-                glm::mat4 local = glm::mat4_cast(chain[i]->LocalRotation());
-                for (int k = 0; k < 3; ++k) local[k] *= chain[i]->LocalScale()[k];
-                local[3] = glm::vec4(chain[i]->LocalPosition(), 1.f);
-                world = i == 0 ? local : world * local;
-                rotation = i == 0 ? chain[i]->LocalRotation() : rotation * chain[i]->LocalRotation();
-            }
-            EXPECT_TRUE(SameBits(node->LocalToWorldMatrix(), world)) << step.what << ": " << node->Name();
-            EXPECT_TRUE(SameBits(node->Position(), glm::vec3(world[3]))) << step.what << ": " << node->Name();
-            EXPECT_TRUE(SameBits(node->Rotation(), rotation)) << step.what << ": " << node->Name();
-            EXPECT_TRUE(SameBits(node->WorldToLocalMatrix(), glm::inverse(world))) << step.what << ": " << node->Name();
-        }
+        for (Node* node : {a, b, c}) ExpectFreshWorld(node, step.what);
     }
     EXPECT_TRUE(std::signbit(a->Position().x)) << "an equal but differently signed zero is stored";
+}
+
+TEST_F(TransformTest, SiblingsReadAtDifferentTimesFollowEveryEdit) {
+    // A unit with parts: some read every frame, others only now and then. Each
+    // step reads a few nodes only; the check after it must still see every node
+    // (and the ones read in the step) follow all edits made above them.
+    Node* root = scene.CreateNode("root");
+    Node* body = scene.CreateNode("body", root);
+    Node* wheel = scene.CreateNode("wheel", body);
+    Node* door = scene.CreateNode("door", body);
+    Node* handle = scene.CreateNode("handle", door);
+    Node* flag = scene.CreateNode("flag", root);
+    root->SetLocalPosition({1.f, 0.f, 2.f});
+    body->SetLocalPosition({0.f, 0.5f, 0.f});
+    wheel->SetLocalPosition({0.7f, -0.3f, 1.1f});
+    door->SetLocalPosition({-0.6f, 0.1f, 0.f});
+    handle->SetLocalPosition({0.f, 0.f, 0.2f});
+    flag->SetLocalPosition({0.f, 3.f, 0.f});
+    std::vector<Node*> all{root, body, wheel, door, handle, flag};
+    const Step steps[] = {
+        {"only the wheel read while the body moves", [&] {
+             for (int i = 0; i < 3; ++i) {
+                 body->SetLocalPosition({0.1f * static_cast<float>(i), 0.5f, 0.f});
+                 wheel->Position();
+             }
+         }},
+        {"root moves after the wheel was read", [&] { wheel->Position(); root->SetLocalPosition({-4.f, 0.f, 7.f}); }},
+        {"handle read, then the door turns", [&] { handle->Position(); door->SetLocalEulerAngles({0.f, 75.f, 0.f}); }},
+        {"flag read between two root turns", [&] {
+             root->SetLocalEulerAngles({0.f, 30.f, 0.f});
+             flag->Rotation();
+             root->SetLocalEulerAngles({0.f, 31.f, 0.f});
+         }},
+        {"the body read, then its scale changes", [&] { body->Position(); body->SetLocalScale(2.f); }},
+        {"a part moves to a sibling branch", [&] { wheel->Position(); wheel->SetParent(flag, false); }},
+        {"the new parent moves", [&] { wheel->Position(); flag->SetLocalPosition({0.f, 4.f, 1.f}); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        for (Node* node : all) ExpectFreshWorld(node, step.what);
+    }
 }
 
 TEST_F(TransformTest, WorldCacheStaysCorrectThroughMixedEdits) {
