@@ -52,8 +52,7 @@ bool GridGraph::WorldToCell(const glm::vec3& p, int& x, int& z) const {
 
 glm::vec3 GridGraph::CellCenter(int x, int z) const {
     const float h = InGrid(x, z) && m_cells[Index(x, z)].ground ? m_cells[Index(x, z)].height : m_settings.center.y;
-    return {m_origin.x + (static_cast<float>(x) + 0.5f) * CellSize(), h,
-            m_origin.y + (static_cast<float>(z) + 0.5f) * CellSize()};
+    return {CellCenterX(x), h, CellCenterZ(z)};
 }
 
 bool GridGraph::Connected(int ax, int az, int bx, int bz) const {
@@ -68,8 +67,7 @@ GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
     CountEvaluation(x, z);
     Cell cell;
     const float cs = CellSize();
-    const glm::vec3 c(m_origin.x + (static_cast<float>(x) + 0.5f) * cs, m_settings.center.y + m_settings.rayHeight,
-                      m_origin.y + (static_cast<float>(z) + 0.5f) * cs);
+    const glm::vec3 c(CellCenterX(x), m_settings.center.y + m_settings.rayHeight, CellCenterZ(z));
     RaycastHit hit;
     if (!physics.Raycast(c, {0.f, -1.f, 0.f}, m_settings.rayLength, m_settings.walkableMask, hit)) return cell;
     cell.ground = true;

@@ -60,6 +60,9 @@ public:
     bool WorldToCell(const glm::vec3& p, int& x, int& z) const;
     // Centre of a cell at its ground height (center.y without ground).
     glm::vec3 CellCenter(int x, int z) const;
+    // World x of column x's centres and world z of row z's.
+    float CellCenterX(int x) const { return m_origin.x + (static_cast<float>(x) + 0.5f) * CellSize(); }
+    float CellCenterZ(int z) const { return m_origin.y + (static_cast<float>(z) + 0.5f) * CellSize(); }
     // Can an agent step from cell a to neighbouring cell b?
     bool Connected(int ax, int az, int bx, int bz) const;
     // Neighbour directions (bit d for kDirX[d], kDirZ[d]) an agent can step to from a cell.

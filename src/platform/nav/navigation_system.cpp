@@ -35,12 +35,33 @@ std::vector<glm::vec2> Hull(std::vector<glm::vec2> pts) {
     return h;
 }
 
-bool InConvex(const std::vector<glm::vec2>& hull, const glm::vec2& p) {
-    if (hull.size() < 3) return false;
-    for (size_t i = 0; i < hull.size(); ++i)
-        if (Cross2(hull[i], hull[(i + 1) % hull.size()], p) < 0.f) return false;
-    return true;
-}
+// A convex hull as its edges (start and start-to-end vector), for testing many points.
+class ConvexEdges {
+public:
+    explicit ConvexEdges(const std::vector<glm::vec2>& hull) {
+        if (hull.size() < 3) return;
+        m_edges.reserve(hull.size());
+        for (size_t i = 0; i < hull.size(); ++i) {
+            const glm::vec2& o = hull[i];
+            const glm::vec2& a = hull[(i + 1) % hull.size()];
+            m_edges.push_back({o, {a.x - o.x, a.y - o.y}});
+        }
+    }
+    bool Usable() const { return !m_edges.empty(); }
+    // Inside or on the hull (false for a hull of fewer than 3 points); the sums are Cross2's.
+    bool Contains(const glm::vec2& p) const {
+        if (m_edges.empty()) return false;
+        for (const Edge& e : m_edges)
+            if (e.d.x * (p.y - e.o.y) - e.d.y * (p.x - e.o.x) < 0.f) return false;
+        return true;
+    }
+
+private:
+    struct Edge {
+        glm::vec2 o, d;
+    };
+    std::vector<Edge> m_edges;
+};
 
 float SegmentDistance(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b) {
     const glm::vec2 ab = b - a;
@@ -90,7 +111,9 @@ Bounds GraphUpdateShape::GetBounds() const {
     return b;
 }
 
-bool GraphUpdateShape::Contains(const glm::vec3& p) const { return InConvex(TransformedHull(*this), {p.x, p.z}); }
+bool GraphUpdateShape::Contains(const glm::vec3& p) const {
+    return ConvexEdges(TransformedHull(*this)).Contains({p.x, p.z});
+}
 
 void NavObstacle::RefreshWorld() {
     world.resize(vertices.size());
@@ -296,8 +319,8 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
     const Bounds gb = graph.WorldBounds();
     const glm::vec3 lo = bounds.Min(), hi = bounds.Max();
     if (hi.x < gb.Min().x || lo.x > gb.Max().x || hi.z < gb.Min().z || lo.z > gb.Max().z) return;
-    const std::vector<glm::vec2> hull = shape ? TransformedHull(*shape) : std::vector<glm::vec2>{};
-    const bool useHull = hull.size() >= 3;
+    const ConvexEdges hull(shape ? TransformedHull(*shape) : std::vector<glm::vec2>{});
+    const bool useHull = hull.Usable();
     const auto obstacles = GraphObstacles();
     int x0 = graph.Width(), z0 = graph.Depth(), x1 = -1, z1 = -1;  // cells that changed
     int cx0, cz0, cx1, cz1;
@@ -305,11 +328,13 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
     graph.WorldToCell(hi, cx1, cz1);
     const PhysicsWorld::StillScope still(m_physics);  // only reads from here on
     bool prepared = false, keep = false;
-    for (int z = cz0; z <= cz1; ++z)
+    for (int z = cz0; z <= cz1; ++z) {
+        const float cz = graph.CellCenterZ(z);
+        if (cz < lo.z || cz > hi.z) continue;
         for (int x = cx0; x <= cx1; ++x) {
-            const glm::vec3 c = graph.CellCenter(x, z);
-            if (c.x < lo.x || c.x > hi.x || c.z < lo.z || c.z > hi.z) continue;
-            if (useHull && !InConvex(hull, {c.x, c.z})) continue;
+            const float cx = graph.CellCenterX(x);
+            if (cx < lo.x || cx > hi.x) continue;
+            if (useHull && !hull.Contains({cx, cz})) continue;
             const size_t i = graph.Index(x, z);
             const GridGraph::Cell before = graph.Cells()[i];
             // Read earlier in this batch: it holds that answer (a NaN height never compares equal).
@@ -333,6 +358,7 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
             x1 = std::max(x1, x);
             z1 = std::max(z1, z);
         }
+    }
     if (x1 >= 0) graph.RebuildLinks(x0, z0, x1, z1);
 }
 

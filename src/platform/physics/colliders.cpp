@@ -162,9 +162,7 @@ Bounds BoxCollider::ComputeWorldBounds() const {
     return TransformBounds(GetNode()->LocalToWorldMatrix(), Bounds{center, glm::abs(size) * 0.5f});
 }
 
-void BoxCollider::ShapeSignature(std::vector<float>& out) const {
-    out.assign({center.x, center.y, center.z, size.x, size.y, size.z});
-}
+Collider::ShapeKey BoxCollider::ShapeSignature() const { return {center.x, center.y, center.z, size.x, size.y, size.z}; }
 
 // --------------------------------------------------------------------------- SphereCollider
 
@@ -207,9 +205,7 @@ Bounds SphereCollider::ComputeWorldBounds() const {
     return {node.TransformPoint(center), glm::vec3(SphereWorldRadius(node, radius))};
 }
 
-void SphereCollider::ShapeSignature(std::vector<float>& out) const {
-    out.assign({center.x, center.y, center.z, radius});
-}
+Collider::ShapeKey SphereCollider::ShapeSignature() const { return {center.x, center.y, center.z, radius}; }
 
 // --------------------------------------------------------------------------- MeshCollider
 
@@ -388,6 +384,6 @@ Bounds MeshCollider::ComputeWorldBounds() const {
     return TransformBounds(GetNode()->LocalToWorldMatrix(), m_localBounds);
 }
 
-void MeshCollider::ShapeSignature(std::vector<float>& out) const { out.assign({static_cast<float>(m_version)}); }
+Collider::ShapeKey MeshCollider::ShapeSignature() const { return {static_cast<float>(m_version)}; }
 
 }  // namespace platform

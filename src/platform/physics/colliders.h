@@ -5,6 +5,7 @@
 //   mesh->SetMesh(vertices, indices);  // local space; call again to rebuild
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -47,8 +48,9 @@ public:
 
 protected:
     Collider() { SetFrameCalls(false); }
-    // Field values the world compares at each sync to notice shape edits.
-    virtual void ShapeSignature(std::vector<float>& out) const = 0;
+    // Field values the world compares at each sync to notice shape edits (unused ones 0).
+    using ShapeKey = std::array<float, 6>;
+    virtual ShapeKey ShapeSignature() const = 0;
     // Tells the registered world to refresh this collider's bounds now.
     void NotifyShapeChanged();
 
@@ -68,7 +70,7 @@ public:
     Bounds ComputeWorldBounds() const override;
 
 protected:
-    void ShapeSignature(std::vector<float>& out) const override;
+    ShapeKey ShapeSignature() const override;
 };
 
 // World radius = radius × the largest absolute axis of the node's world scale.
@@ -82,7 +84,7 @@ public:
     Bounds ComputeWorldBounds() const override;
 
 protected:
-    void ShapeSignature(std::vector<float>& out) const override;
+    ShapeKey ShapeSignature() const override;
 };
 
 // A triangle mesh in the node's local space with its own bounding-volume tree.
@@ -106,7 +108,7 @@ public:
     Bounds ComputeWorldBounds() const override;
 
 protected:
-    void ShapeSignature(std::vector<float>& out) const override;
+    ShapeKey ShapeSignature() const override;
 
 private:
     struct TreeNode;

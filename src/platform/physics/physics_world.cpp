@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/scene/node.h"
 
@@ -29,14 +30,18 @@ PhysicsWorld::StillScope::StillScope(PhysicsWorld& world) : m_world(world) {
 
 PhysicsWorld::StillScope::~StillScope() { --m_world.m_stillDepth; }
 
+bool PhysicsWorld::AsSynced(const Entry& e) {
+    // glm's == holds when every element is finite and equal, so equal bytes of a finite
+    // matrix answer it at once.
+    const glm::mat4& m = e.collider->GetNode()->LocalToWorldMatrix();
+    if (!(e.matrixFinite && std::memcmp(&m, &e.matrix, sizeof(glm::mat4)) == 0) && !(m == e.matrix)) return false;
+    return e.collider->ShapeSignature() == e.shape;
+}
+
 bool PhysicsWorld::StillAsSynced(Entry& e) {
     if (e.stillScope != m_stillScope) {
         e.stillScope = m_stillScope;
-        e.still = false;
-        if (e.collider->GetNode()->LocalToWorldMatrix() == e.matrix) {
-            e.collider->ShapeSignature(m_scratchShape);
-            e.still = m_scratchShape == e.shape;
-        }
+        e.still = AsSynced(e);
     }
     return e.still;
 }
@@ -188,7 +193,10 @@ void PhysicsWorld::Refresh(int slot) {
     NoteChange(e);
     Unbin(slot);
     e.matrix = c->GetNode()->LocalToWorldMatrix();
-    c->ShapeSignature(e.shape);
+    e.matrixFinite = true;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) e.matrixFinite = e.matrixFinite && std::isfinite(e.matrix[col][row]);
+    e.shape = c->ShapeSignature();
     e.bounds = c->ComputeWorldBounds();
     e.stillScope = 0;
     // The shapes' own ray tests run through the inverse matrix, whose rounding grows with
@@ -213,10 +221,7 @@ void PhysicsWorld::SyncTransforms() {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];
         if (!e.collider) continue;
-        if (!e.dirty && e.collider->GetNode()->LocalToWorldMatrix() == e.matrix) {
-            e.collider->ShapeSignature(m_scratchShape);
-            if (m_scratchShape == e.shape) continue;
-        }
+        if (!e.dirty && AsSynced(e)) continue;
         Refresh(static_cast<int>(i));
     }
     m_dirty.clear();

@@ -99,8 +99,9 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         glm::mat4 matrix{0.f};
+        bool matrixFinite = false;  // every element of `matrix` is finite
         Bounds bounds = Bounds::Empty();
-        std::vector<float> shape;
+        Collider::ShapeKey shape = NotAShape();  // equals no collider's until synced
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells it is listed in (inclusive)
         bool big = false;                      // listed in m_big instead of cells
         bool dirty = true;
@@ -115,7 +116,14 @@ private:
         int layer = 0;             // layer and activity when last synced or looked at
         bool live = false;
     };
+    static Collider::ShapeKey NotAShape() {
+        Collider::ShapeKey key;
+        key.fill(std::numeric_limits<float>::quiet_NaN());
+        return key;
+    }
     void NoteChange(const Entry& e);
+    // Do the collider's transform and shape compare equal to the synced ones?
+    static bool AsSynced(const Entry& e);
     // Inside a still scope: are the synced bounds those of the collider as it stands?
     bool StillAsSynced(Entry& e);
     // Surely no hit of the entry's collider? (false whenever in doubt)
@@ -164,7 +172,6 @@ private:
     uint32_t m_stamp = 0;
     int m_stillDepth = 0;
     uint32_t m_stillScope = 0;
-    std::vector<float> m_scratchShape;
     std::vector<Change> m_changes;  // ring of the latest kKeptChanges
     uint64_t m_changeCount = 0;
 };
