@@ -101,8 +101,24 @@ void SandTruck::Awake() {
 void SandTruck::Update() {
     if (!island) return;
     UpdateState();
-    if (trSlider && trSlider->ActiveSelf()) trSlider->SetRotation(m_sliderRotation.Of(eul));
+    if (trSlider && trSlider->ActiveSelf()) HoldSliderRotation();
     CheckHeight();
+}
+
+void SandTruck::HoldSliderRotation() {
+    // The local rotation SetRotation gives follows from the parent's world rotation and the
+    // target alone: while both are as last time and the slider still holds its result, setting it
+    // again would change nothing (a standing truck's unload).
+    using platform::math::SameBits;
+    const glm::quat& rotation = m_sliderRotation.Of(eul);
+    const platform::Node* parent = trSlider->Parent();
+    const glm::quat parentRotation = parent ? parent->Rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
+    const SliderHold& last = m_sliderHold;
+    if (last.known && last.parent == parent && SameBits(last.parentRotation, parentRotation) &&
+        SameBits(last.rotation, rotation) && SameBits(last.local, trSlider->LocalRotation()))
+        return;
+    trSlider->SetRotation(rotation);
+    m_sliderHold = {true, parent, parentRotation, rotation, trSlider->LocalRotation()};
 }
 
 void SandTruck::SetIsland(Island* value) {

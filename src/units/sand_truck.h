@@ -80,8 +80,18 @@ private:
     void ShowHeap(bool show);
     void ReattachSandStream();
     void FillPoint(LandPoint* point);
+    // Keeps the income slider at its world rotation `eul` while the truck carries it.
+    void HoldSliderRotation();
 
+    struct SliderHold {
+        bool known = false;
+        const platform::Node* parent = nullptr;
+        glm::quat parentRotation{1.f, 0.f, 0.f, 0.f};
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+        glm::quat local{1.f, 0.f, 0.f, 0.f};
+    };
     platform::math::EulerToQuatCache m_sliderRotation;
+    SliderHold m_sliderHold;
 };
 
 }  // namespace game

@@ -50,7 +50,7 @@ bool TruckUnlockUI::ShowVideoButton(bool canUpgrade, double cost, double perSeco
 
 void TruckUnlockUI::Refresh() {
     if (!upgradeInfo) return;
-    if (txtCost) LangUtil::SetText(txtCost, upgradeInfo->Cost == 0 ? "Free" : m_costText.Of(upgradeInfo->Cost, false, 3));
+    if (txtCost) m_costLabel.SetText(txtCost, upgradeInfo->Cost == 0 ? std::string_view("Free") : m_costText.Of(upgradeInfo->Cost, false, 3));
     const bool c = upgradeInfo->CanUpgrade();
     if (goGray) goGray->SetActive(!c);
     if (btnAD) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/i18n/lang_label.h"
 #include "economy/money_text.h"
 #include "platform/scene/component.h"
 
@@ -53,6 +54,7 @@ private:
     // Expires with the sign, so a video answer that comes later touches nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     MoneyText m_costText;
+    LangLabel m_costLabel;
 };
 
 }  // namespace game

@@ -63,6 +63,34 @@ TEST_F(SandTruckTest, AFullCycleLoadsAtTheBayThenUnloadsAtTheFirstPoint) {
     EXPECT_FLOAT_EQ(truck->rvo->priority, 0.5f);
 }
 
+TEST_F(SandTruckTest, TheIncomeSliderHoldsItsWorldRotationWhileTheTruckTurnsAndStands) {
+    ASSERT_TRUE(RunUntil([&] { return InState(TruckState::Unload); }, 60.f));
+    platform::Node* slider = truck->trSlider;
+    const glm::quat held = platform::math::EulerToQuat(truck->eul);
+    // What Node::SetRotation(held) gives from the truck's rotation of this frame, bit for bit.
+    auto expected = [&] { return glm::normalize(glm::inverse(slider->Parent()->Rotation()) * held); };
+    int frames = 0, standing = 0;
+    bool turned = false;
+    glm::quat last = truck->GetNode()->Rotation();
+    RunUntil([&] {
+        if (!slider->ActiveSelf()) return true;
+        ++frames;
+        const glm::quat now = truck->GetNode()->Rotation();
+        // The truck may turn after its update in a frame: only a frame it stood still is checked.
+        const bool stood = platform::math::SameBits(now, last);
+        last = now;
+        turned = turned || !stood;
+        if (!stood) return false;
+        ++standing;
+        EXPECT_TRUE(platform::math::SameBits(slider->LocalRotation(), expected())) << "frame " << frames;
+        // Turned by something else while the truck stands: the next frame puts it back.
+        if (frames == 120) slider->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+        return false;
+    }, 6.f);
+    EXPECT_TRUE(turned) << "the truck backs up to the point first";
+    EXPECT_GT(standing, 200);
+}
+
 TEST_F(SandTruckTest, UnloadTakesSixSecondsTheBarFillsInFiveAndPaysAtFive) {
     ASSERT_TRUE(RunUntil([&] { return InState(TruckState::Unload); }, 60.f));
     const float t0 = Now();

@@ -116,9 +116,17 @@ public:
         const game::IslandInfo* info = islands.GetCurIslandInfo();
         if (!info) return;
         const int id = islands.CurIslandID();
+        State states[5];
+        bool changed = m_island != id;
         for (int p = 0; p <= 4; ++p) {
             const auto* progress = info->Progress(static_cast<UpgradePhase>(p));
-            State now{progress->CanUpgrade(), progress->IsComplete()};
+            states[p] = {progress->CanUpgrade(), progress->IsComplete()};
+            changed = changed || !(states[p] == m_state[p]);
+        }
+        // Most frames change no phase: nothing to record.
+        if (!changed) return;
+        for (int p = 0; p <= 4; ++p) {
+            const State now = states[p];
             State& before = m_state[p];
             const bool sameIsland = m_island == id;
             if (!sameIsland) before = State{};  // a new island: its Sand phase opens now
@@ -137,6 +145,7 @@ private:
     struct State {
         bool open = false;
         bool complete = false;
+        bool operator==(const State&) const = default;
     };
     State m_state[5];
     int m_island = 0;

@@ -3,9 +3,17 @@
 #include <cctype>
 
 #include "core/util/decimal_text.h"
+#include "platform/math/same_bits.h"
 #include "platform/number_text.h"
 
 namespace game {
+
+bool TextArg::SameAs(const TextArg& o) const {
+    if (m_value.index() != o.m_value.index()) return false;
+    if (const float* f = std::get_if<float>(&m_value)) return platform::math::SameBits(*f, std::get<float>(o.m_value));
+    if (const double* d = std::get_if<double>(&m_value)) return platform::math::SameBits(*d, std::get<double>(o.m_value));
+    return m_value == o.m_value;
+}
 
 namespace {
 

@@ -37,6 +37,8 @@ public:
     std::string ToText(std::string_view format) const;
 
     bool operator==(const TextArg& o) const { return m_value == o.m_value; }
+    // The same value shown the same way: floating values bit for bit (-0 is not 0, a NaN is itself).
+    bool SameAs(const TextArg& o) const;
 
 private:
     std::variant<int64_t, float, double, bool, std::string> m_value;

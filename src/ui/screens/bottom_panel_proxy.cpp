@@ -175,11 +175,11 @@ bool UpgradeBtnView::VideoOffered() const {
 void UpgradeBtnView::Refresh() {
     if (!upgradeInfo) return;
     if (txtCost) {
-        if (upgradeInfo->Cost == 0) LangUtil::SetText(txtCost, "Free");
-        else if (!upgradeInfo->IsMax()) LangUtil::SetText(txtCost, "$" + m_costText.Of(upgradeInfo->Cost, false, 3));
-        else LangUtil::SetText(txtCost, "Max");
+        if (upgradeInfo->Cost == 0) m_costLabel.SetText(txtCost, "Free");
+        else if (!upgradeInfo->IsMax()) m_costLabel.SetText(txtCost, "$" + m_costText.Of(upgradeInfo->Cost, false, 3));
+        else m_costLabel.SetText(txtCost, "Max");
     }
-    if (txtLv) LangUtil::SetTextFormat(txtLv, "Lv {0}", {upgradeInfo->Level()});
+    if (txtLv) m_levelLabel.SetTextFormat(txtLv, "Lv {0}", {upgradeInfo->Level()});
     const bool a = upgradeInfo->CanUpgrade();
     if (imgArrow) imgArrow->GetNode()->SetActive(a);
     SetColor(imgBg, a ? blueColor : grayColor);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/bus/msg_args.h"
+#include "core/i18n/lang_label.h"
 #include "economy/money_text.h"
 #include "economy/upgrade_type.h"
 #include "platform/sequence.h"
@@ -98,6 +99,8 @@ private:
     platform::SequenceHandle m_videoCheck;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     MoneyText m_costText;
+    LangLabel m_costLabel;
+    LangLabel m_levelLabel;
 };
 
 class BottomPanelProxy {

@@ -49,8 +49,8 @@ MainWindow::~MainWindow() = default;
 
 std::string MainWindow::IslandIconName(int islandID) { return fmt::format("island{:02d}", islandID % 3 + 1); }
 
-std::string MainWindow::UnlockPriceText(double cost) {
-    return cost > 0 ? ToolMgr::ACNum(cost, false, 3) : std::string("Free");
+std::string_view MainWindow::UnlockPriceText(double cost, MoneyText& text) {
+    return cost > 0 ? std::string_view(text.Of(cost, false, 3)) : std::string_view("Free");
 }
 
 void MainWindow::InitCtrl() {
@@ -159,7 +159,7 @@ void MainWindow::RefreshFill() {
 void MainWindow::RefreshUnlock() {
     IslandPlants* plants = CurPlants();
     if (!txtCost) return;
-    LangUtil::SetText(txtCost, UnlockPriceText(plants ? plants->GetUnlockCost() : 0.0));
+    m_unlockLabel.SetText(txtCost, UnlockPriceText(plants ? plants->GetUnlockCost() : 0.0, m_unlockPrice));
 }
 
 void MainWindow::RefreshUnlockTip() {

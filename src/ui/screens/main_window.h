@@ -11,6 +11,8 @@
 #include <glm/glm.hpp>
 
 #include "core/bus/msg_args.h"
+#include "core/i18n/lang_label.h"
+#include "economy/money_text.h"
 #include "ui/framework/base_window_wrapper.h"
 
 namespace platform {
@@ -90,8 +92,8 @@ public:
     // The camera messages sent so far, by kind (for the console and tests).
     int downCount = 0, dragCount = 0, upCount = 0;
 
-    // The plant price label: the short amount, "Free" at 0.
-    static std::string UnlockPriceText(double cost);
+    // The plant price label: the short amount (kept in `text` while the price stays), "Free" at 0.
+    static std::string_view UnlockPriceText(double cost, MoneyText& text);
     // "island{0:00}" for island ids 1..5: island02, island03, island01, ...
     static std::string IslandIconName(int islandID);
 
@@ -100,6 +102,9 @@ private:
 
     platform::RectTransform* m_targetUI = nullptr;
     platform::Node* m_targetItem = nullptr;
+    // The plant price is shown again on every change of gold while it stays the same.
+    MoneyText m_unlockPrice;
+    LangLabel m_unlockLabel;
 };
 
 }  // namespace game

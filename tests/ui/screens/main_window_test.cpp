@@ -111,7 +111,8 @@ TEST_F(MainWindowTest, TheProgressBarRunsFromTwoToNinetyFivePercentFillAndShowsO
 
 TEST_F(MainWindowTest, PricesReadFreeAtZeroAndTheShortFormOtherwise) {
     const std::pair<double, std::string> cases[] = {{0.0, "Free"}, {-5.0, "Free"}, {1234.0, "1.23K"}, {999.0, "999"}};
-    for (const auto& [cost, text] : cases) EXPECT_EQ(MainWindow::UnlockPriceText(cost), text) << cost;
+    MoneyText memo;
+    for (const auto& [cost, text] : cases) EXPECT_EQ(MainWindow::UnlockPriceText(cost, memo), text) << cost;
     EXPECT_EQ(Label("Root/UnlockPlantTip/txtCoin"),
               ToolMgr::ACNum(island->islandPlants->GetUnlockCost(), false, 3));
     EXPECT_EQ(MainWindow::IslandIconName(1), "island02");
