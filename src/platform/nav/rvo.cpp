@@ -41,6 +41,16 @@ float Clearance(const glm::vec2& toA, const glm::vec2& toB, float radius) {
     return std::isnan(c) ? -kInf : c;
 }
 
+// Half-width of the band about a candidate's path that an edge (endpoints toA, toB
+// relative to self) must lie wholly outside of to be skipped: the radius plus a
+// margin far above the rounding of the collision times (coordinates, distances and,
+// near the circle test's cancellation, its square root), so that no collision time
+// TimeToEdge could give for a skipped edge comes before the end of the band.
+float BandHalfWidth(const glm::vec2& toA, const glm::vec2& toB, const glm::vec2& p, float radius) {
+    const float size = std::fabs(toA.x) + std::fabs(toA.y) + std::fabs(toB.x) + std::fabs(toB.y) + std::fabs(radius);
+    return std::fabs(radius) + 1e-2f + 2e-3f * size + 1e-5f * (std::fabs(p.x) + std::fabs(p.y));
+}
+
 // Candidate directions fan out from the preferred one, alternating sides.
 constexpr int kFanSize = 24;
 struct FanTable {
@@ -131,19 +141,15 @@ const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem
 }
 
 // Inline: every candidate's scan asks for the edges it reaches, most already worked out.
-inline const RVOController::Edge& RVOController::EdgeAt(size_t j, const glm::vec2& p) const {
-    Edge& e = m_edges[j];
-    return e.stamp == m_stamp ? e : FillEdge(j, p);
+inline const RVOController::Edge& RVOController::Filled(Edge& e, const glm::vec2& p) const {
+    if (!e.filled) FillEdge(e, p);
+    return e;
 }
 
-RVOController::Edge& RVOController::FillEdge(size_t j, const glm::vec2& p) const {
-    Edge& e = m_edges[j];
-    const FixedEdge& f = m_fixedEdges[m_edgeSource[m_edgeOrder[j].second]];
+void RVOController::FillEdge(Edge& e, const glm::vec2& p) const {
+    const FixedEdge& f = *e.fixed;
     // A degenerate edge's direction terms are left as they are: nothing reads them.
-    e.stamp = m_stamp;
-    e.fixed = &f;
-    e.toA = f.a - p;
-    e.toB = f.b - p;
+    e.filled = true;
     e.gapA = glm::dot(e.toA, e.toA) - radius * radius;
     e.gapB = glm::dot(e.toB, e.toB) - radius * radius;
     e.crossSelf = Cross(f.ab, p - f.a);
@@ -152,7 +158,16 @@ RVOController::Edge& RVOController::FillEdge(size_t j, const glm::vec2& p) const
         e.along = glm::dot(p - f.a, f.dir);
         e.touching = std::fabs(e.side) <= radius && e.along >= 0.f && e.along <= f.len;
     }
-    return e;
+}
+
+// The edge's ends across the path (side) and along it, tested against the band's four
+// sides; comparisons with a NaN are false, so nothing is skipped then.
+inline bool RVOController::OutsideBand(const Edge& e, const glm::vec2& dir, float length) {
+    const float half = e.apart + 2e-3f * length;
+    const float sideA = Cross(dir, e.toA), sideB = Cross(dir, e.toB);
+    if ((sideA > half && sideB > half) || (sideA < -half && sideB < -half)) return true;
+    const float alongA = glm::dot(dir, e.toA), alongB = glm::dot(dir, e.toB);
+    return (alongA < -half && alongB < -half) || (alongA > length + half && alongB > length + half);
 }
 
 // Earliest t at which own disc (radius) moving with v (vv = dot(v, v)) touches the segment.
@@ -185,17 +200,20 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
 
     std::vector<Neighbour>& others = m_neighbours;
     others.clear();
+    // Copies the loop keeps in registers (the compiler cannot tell that nothing in it writes them).
+    const float px = p.x, pz = p.y, py = p3.y, within = neighbourDistance, ownHeight = height;
     for (NavAgent* a : nav->Agents()) {
+        if (a == &self) continue;
         const Node* node = a->GetNode();
-        if (a == &self || !node) continue;
+        if (!node) continue;
         const RVOController* rvo = a->Controller();
         if (!rvo) continue;
         // The cheap distance tests first: most agents are far. In plain floats (the
-        // same steps as glm::length), which the compiler keeps in registers.
-        const glm::vec3 q = node->Position();
-        const float dx = q.x - p.x, dz = q.z - p.y;
-        if (std::sqrt(dx * dx + dz * dz) > neighbourDistance + rvo->radius) continue;
-        if (std::fabs(q.y - p3.y) > 0.5f * (height + rvo->height) + 1.f) continue;
+        // same steps as glm::length). The coordinates are read one by one: a copy of
+        // the whole position would go through the stack.
+        const float dx = node->Position().x - px, dz = node->Position().z - pz;
+        if (std::sqrt(dx * dx + dz * dz) > within + rvo->radius) continue;
+        if (std::fabs(node->Position().y - py) > 0.5f * (ownHeight + rvo->height) + 1.f) continue;
         const glm::vec2 rel(dx, dz);
         if (!a->IsActiveAndEnabled() || !rvo->IsActiveAndEnabled()) continue;
         // Lower priority gives way: the share grows with the other's priority.
@@ -218,7 +236,7 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
     // only when a candidate's scan first comes to it.
     std::vector<std::pair<float, uint32_t>>& order = m_edgeOrder;
     order.clear();
-    m_edgeSource.clear();
+    m_edges.clear();
     const float reach = maxSpeed * obstacleTimeHorizon + radius;
     // No candidate's scan goes past a clearance of horizon * speed, so edges further
     // than that are left out (when every term of that bound is finite).
@@ -231,20 +249,16 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         if (p3.y + height < o.loY || p3.y > o.topY) continue;
         for (uint32_t k = o.first; k < o.first + o.count; ++k) {
             const FixedEdge& f = m_fixedEdges[k];
-            const float clearance = exhaustiveSearch ? -kInf : Clearance(f.a - p, f.b - p, radius);
+            const glm::vec2 toA = f.a - p, toB = f.b - p;
+            const float clearance = exhaustiveSearch ? -kInf : Clearance(toA, toB, radius);
             if (clearance > unreachable) continue;
-            order.emplace_back(clearance, static_cast<uint32_t>(order.size()));
-            m_edgeSource.push_back(k);
+            order.emplace_back(clearance, static_cast<uint32_t>(m_edges.size()));
+            m_edges.push_back({&f, toA, toB, BandHalfWidth(toA, toB, p, radius), false, 0.f, 0.f, 0.f, 0.f, 0.f, false});
         }
     }
     if (others.empty() && order.empty()) return desired;
     // Nearest edges first: a candidate's scan stops at the first edge it cannot reach sooner.
     if (!exhaustiveSearch && order.size() > 1) std::sort(order.begin(), order.end());
-    if (++m_stamp == 0) {
-        for (Edge& e : m_edges) e.stamp = 0;
-        m_stamp = 1;
-    }
-    if (m_edges.size() < order.size()) m_edges.resize(order.size(), Edge{});
 
     // Sampled reciprocal velocity obstacles: the candidate with the least penalty
     // (distance from the preferred velocity plus a cost that grows as a collision nears).
@@ -274,9 +288,13 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         }
         const float vv = glm::dot(v, v);
         const float speed = std::sqrt(vv);
+        const glm::vec2 dir = v / speed;  // not finite for a standing candidate: nothing is skipped then
         for (size_t j = 0; j < order.size(); ++j) {
-            if (order[j].first > std::max(0.f, std::min(tc, obstacleTimeHorizon)) * speed) break;
-            const Edge& e = EdgeAt(j, p);
+            const float scanned = std::max(0.f, std::min(tc, obstacleTimeHorizon)) * speed;
+            if (order[j].first > scanned) break;
+            Edge& edge = m_edges[order[j].second];
+            if (!exhaustiveSearch && OutsideBand(edge, dir, scanned)) continue;
+            const Edge& e = Filled(edge, p);
             const float t = TimeToEdge(e, v, vv);
             const float before = tc;
             if (t == 0.f) {

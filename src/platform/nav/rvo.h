@@ -45,14 +45,17 @@ private:
         float gap;      // |rel|^2 - (radius + own radius)^2; <= 0: overlapping
     };
     struct FixedEdge;
+    // An edge in reach: its endpoints relative to self, taken when the edges are
+    // gathered; the rest is worked out when a candidate's scan first comes to it.
     struct Edge {
         const FixedEdge* fixed;
         glm::vec2 toA, toB;  // endpoints relative to self
+        float apart;         // half-width of the band about a candidate's path the edge must be outside to be skipped
+        bool filled;         // the terms below are worked out
         float gapA, gapB;    // as Neighbour::gap for the endpoints
         float side, along;
         float crossSelf;     // Cross(b - a, self - a)
         bool touching;       // self's disc already overlaps the segment's inner part
-        uint32_t stamp;      // the Avoid call these terms were worked out for
     };
     // An obstacle's x/z bounds, height range and edges (in m_fixedEdges), and what
     // of each edge does not depend on the agent.
@@ -67,12 +70,16 @@ private:
         bool degenerate;
     };
     float TimeToEdge(const Edge& e, const glm::vec2& v, float vv) const;
+    // Does the edge lie wholly to one side of the band of e.apart (and a margin for
+    // the path's length) about the path from self along the unit `dir` for `length`?
+    // Then TimeToEdge gives no time before the path's end.
+    static bool OutsideBand(const Edge& e, const glm::vec2& dir, float length);
     // The spans that may be within `reach` of p: those near where the list was last
     // made, made again when the agent moved away from there or the obstacles changed.
     const std::vector<uint32_t>& NearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const;
-    // The j-th edge of the scan order with its terms for self at p, worked out on first use.
-    const Edge& EdgeAt(size_t j, const glm::vec2& p) const;
-    Edge& FillEdge(size_t j, const glm::vec2& p) const;
+    // The edge with its terms for self at p, worked out on first use.
+    const Edge& Filled(Edge& e, const glm::vec2& p) const;
+    void FillEdge(Edge& e, const glm::vec2& p) const;
     mutable const NavigationSystem* m_obstaclesOf = nullptr;
     mutable uint32_t m_obstaclesVersion = 0;
     mutable std::vector<ObstacleSpan> m_spans;
@@ -83,13 +90,10 @@ private:
     mutable bool m_nearValid = false;
     // Scratch lists, kept to save an allocation per frame.
     mutable std::vector<Neighbour> m_neighbours;
-    // The edges in reach in scan order, each as (clearance, index into m_edgeSource):
-    // a lower bound of how far self moves before it can touch the edge, and which
-    // fixed edge it is.
+    // The edges in reach in scan order, each as (clearance, index into m_edges): a
+    // lower bound of how far self moves before it can touch the edge, and which it is.
     mutable std::vector<std::pair<float, uint32_t>> m_edgeOrder;
-    mutable std::vector<uint32_t> m_edgeSource;
-    mutable std::vector<Edge> m_edges;  // by scan order
-    mutable uint32_t m_stamp = 0;
+    mutable std::vector<Edge> m_edges;  // as gathered
 };
 
 class RVOObstacle : public Component {

@@ -97,6 +97,43 @@ TEST_F(RvoSearchTest, SameChoiceNextToEdgesCornersAndAtTheLookAheadLimit) {
     }
 }
 
+TEST_F(RvoSearchTest, SameChoicePassingEdgesJustOutsideTheSkippedBand) {
+    // Edges a candidate's path passes at about the radius, beside it, ahead of its end
+    // and behind it, near the origin and far from it, fast and slow: the search skips
+    // an edge only when it lies wholly outside a band about the path.
+    for (glm::vec2 origin : {glm::vec2(0.f), glm::vec2(900.f, -700.f)}) {
+        const float ox = origin.x, oz = origin.y;
+        nav().AddObstacle({{ox - 40, 0, oz}, {ox + 40, 0, oz}}, 3.f);              // a wall along x
+        nav().AddObstacle({{ox + 30, 0, oz + 3}, {ox + 30, 0, oz + 9}}, 3.f);      // a wall across the way
+        NavAgent* a = Agent("a", {ox, 0, oz + 1}, 10.f, 0.5f);
+        for (float speed : {10.f, 0.05f}) {
+            const float ahead = speed * 2.f + 0.5f;  // speed * obstacleTimeHorizon + radius
+            for (float gap : {-1e-3f, 0.f, 1e-4f, 1e-2f, 0.03f, 0.3f, 2.f}) {
+                struct Case {
+                    const char* what;
+                    glm::vec3 at, desired;
+                };
+                const Case cases[] = {
+                    {"alongside", {ox, 0, oz + 0.5f + gap}, {speed, 0, 0}},
+                    {"alongside, turning in", {ox, 0, oz + 0.5f + gap}, {speed, 0, -speed * 0.01f}},
+                    {"alongside, turning away", {ox, 0, oz + 0.5f + gap}, {speed, 0, speed * 0.01f}},
+                    {"towards the wall ahead", {ox + 30 - ahead - gap, 0, oz + 5}, {speed, 0, 0}},
+                    {"away from the wall behind", {ox + 30 + 0.5f + gap, 0, oz + 5}, {speed, 0, 0}},
+                    {"past the wall's end", {ox + 29.f - gap, 0, oz + 9.5f + gap}, {speed, 0, 0}},
+                };
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(std::string(c.what) + ", gap " + std::to_string(gap) + ", speed " +
+                                 std::to_string(speed) + ", x " + std::to_string(ox));
+                    a->maxSpeed = speed;
+                    a->GetNode()->SetPosition(c.at);
+                    ExpectSameChoice(*a, c.desired);
+                }
+            }
+        }
+        scene().DestroyImmediate(a->GetNode());
+    }
+}
+
 TEST_F(RvoSearchTest, SameChoiceForACrowdAmongMovingAndRemovedObstacles) {
     std::mt19937 rng(11);
     auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
