@@ -28,6 +28,7 @@
 #include "meta/tip_mgr.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/template/template_library.h"
 #include "units/camera_ctrl.h"
 #include "units/truck_mgr.h"
 #include "units/tutorial_mgr.h"
@@ -54,7 +55,16 @@ void Launch::Awake() {
     settings.vSyncCount = 1;
     GetNode()->GetOrAddComponent<CoDelegator>();
     GetNode()->GetOrAddComponent<SoundMgr>();
+    PrefetchTemplates();
     // The game has a single scene, so surviving scene loads needs nothing more.
+}
+
+// The two big templates of the first frames are read on worker threads while the tables
+// load: the saved island's world (the key IslandMgr::Init reads) and the main window.
+void Launch::PrefetchTemplates() {
+    const int savedIsland = platform::Engine::Current().Store().GetInt("IslandID", 1);
+    const std::string world = IslandViewMgr::WorldName(IslandViewMgr::WorldStyle(savedIsland));
+    platform::TemplateLibrary::Global().Prefetch({"Island/" + world, "ui/Win_MainWindow"});
 }
 
 void Launch::Start() { CoDelegator::Instance().StartCo(InitClient(), "InitClient"); }

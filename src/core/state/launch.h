@@ -31,6 +31,8 @@ public:
     float curTimer = 0.f;
 
 private:
+    void PrefetchTemplates();
+
     int m_leftTime = 0;
 };
 

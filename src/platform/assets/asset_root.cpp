@@ -98,34 +98,52 @@ std::string AssetRoot::RefusalReason(std::string_view name) {
     return {};
 }
 
-std::optional<fs::path> AssetRoot::Resolve(std::string_view resourceName, std::string_view extension) {
-    const std::string file = WithExtension(resourceName, extension);
-    std::string why = RefusalReason(resourceName);
+namespace {
+
+// The file for a resource name, or none with the reason in `why`.
+std::optional<fs::path> Find(std::string_view resourceName, std::string_view extension, std::string& why) {
+    why = AssetRoot::RefusalReason(resourceName);
     if (why.empty() && extension.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         why = "bad extension";
-    if (why.empty()) {
-        const fs::path root = Normalised(Root());
-        const fs::path candidate = root / file;
-        // Follows symlinks of the existing part, so a link pointing out is caught.
-        if (IsInside(root, Normalised(candidate))) return candidate;
-        why = "resolves outside the asset root";
-    }
+    if (!why.empty()) return std::nullopt;
+    const fs::path root = Normalised(AssetRoot::Root());
+    fs::path candidate = root / WithExtension(resourceName, extension);
+    // Follows symlinks of the existing part, so a link pointing out is caught.
+    if (IsInside(root, Normalised(candidate))) return candidate;
+    why = "resolves outside the asset root";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> AssetRoot::Resolve(std::string_view resourceName, std::string_view extension) {
+    std::string why;
+    if (std::optional<fs::path> file = Find(resourceName, extension, why)) return file;
     std::string shown;
-    for (char c : file) shown.push_back(c == '\0' ? '?' : c);
+    for (char c : WithExtension(resourceName, extension)) shown.push_back(c == '\0' ? '?' : c);
     Log::Error("Refused resource name \"" + shown + "\": " + why);
     return std::nullopt;
+}
+
+std::optional<fs::path> AssetRoot::Locate(std::string_view resourceName, std::string_view extension) {
+    std::string why;
+    return Find(resourceName, extension, why);
 }
 
 std::optional<std::string> AssetRoot::ReadText(std::string_view resourceName, std::string_view extension) {
     std::optional<fs::path> path = Resolve(resourceName, extension);
     if (!path) return std::nullopt;
+    return ReadFile(*path);
+}
+
+std::optional<std::string> AssetRoot::ReadFile(const fs::path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     // One read of the whole file; a file that grows meanwhile is read to its end.
     std::string text;
-    const std::uintmax_t size = fs::file_size(*path, ec);
+    const std::uintmax_t size = fs::file_size(file, ec);
     if (!ec) text.resize(static_cast<size_t>(size));
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));

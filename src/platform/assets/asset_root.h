@@ -34,9 +34,14 @@ public:
     // The file for a resource name plus extension (".tsv" or "tsv") under the
     // root, whether or not it exists; none (and an error line) when refused.
     static std::optional<std::filesystem::path> Resolve(std::string_view resourceName, std::string_view extension);
+    // As Resolve, but a refused name is not logged (for reading ahead: the real read logs it).
+    static std::optional<std::filesystem::path> Locate(std::string_view resourceName, std::string_view extension);
     // The file's bytes; none when refused (logged) or missing/unreadable (not logged:
     // callers log their own text).
     static std::optional<std::string> ReadText(std::string_view resourceName, std::string_view extension);
+    // The bytes of a file found by Resolve or Locate; none when missing or unreadable. Not
+    // logged, and safe on any thread: it reads no setting of the asset root.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
 };
 
 }  // namespace platform

@@ -320,17 +320,26 @@ private:
     std::vector<std::pair<std::string_view, std::shared_ptr<const ComponentTypeInfo>>> m_types;
 };
 
+TemplateJson TemplateJson::Read(std::string_view text) {
+    TemplateJson json;
+    json.doc = JsonDocument::Parse(text, &json.tooDeep);
+    return json;
+}
+
 std::shared_ptr<const Template> Template::Parse(std::string_view text, std::string name, std::string file,
                                                 const ComponentRegistry& registry) {
-    bool tooDeep = false;
-    std::optional<JsonDocument> parsed = JsonDocument::Parse(text, &tooDeep);
-    if (!parsed) {
-        const std::string syntax =
-            tooDeep ? fmt::format("nested deeper than {} levels", JsonDocument::kMaxDepth) : JsonSyntaxError(text);
+    return Parse(TemplateJson::Read(text), text, std::move(name), std::move(file), registry);
+}
+
+std::shared_ptr<const Template> Template::Parse(const TemplateJson& json, std::string_view text, std::string name,
+                                                std::string file, const ComponentRegistry& registry) {
+    if (!json.doc) {
+        const std::string syntax = json.tooDeep ? fmt::format("nested deeper than {} levels", JsonDocument::kMaxDepth)
+                                                : JsonSyntaxError(text);
         Log::Error(fmt::format("Template {}: malformed JSON: {}", file, syntax.empty() ? std::string("unreadable") : syntax));
         return nullptr;
     }
-    const JsonValue& doc = parsed->Root();
+    const JsonValue& doc = json.doc->Root();
     if (!doc.IsObject()) {
         Log::Error(fmt::format("Template {}: the file must hold one node object, got {}", file, doc.TypeName()));
         return nullptr;

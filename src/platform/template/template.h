@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/assets/json_value.h"
 #include "platform/template/component_registry.h"
 
 namespace platform {
@@ -39,6 +40,14 @@ struct TemplateNode {
     std::string path;  // node path inside its file, for messages
 };
 
+// The first step of reading a template: its JSON tree. Needs no registry and
+// logs nothing, so it may run on any thread (TemplateLibrary::Prefetch).
+struct TemplateJson {
+    std::optional<JsonDocument> doc;  // none: malformed, or nested too deep
+    bool tooDeep = false;
+    static TemplateJson Read(std::string_view text);
+};
+
 class Template {
 public:
     // Parses one file. Every problem is logged as an error naming `file` and the
@@ -46,6 +55,9 @@ public:
     // line and column) or a root that is not an object gives null.
     static std::shared_ptr<const Template> Parse(std::string_view text, std::string name, std::string file,
                                                  const ComponentRegistry& registry);
+    // The same from JSON already read out of `text` (which words a syntax error).
+    static std::shared_ptr<const Template> Parse(const TemplateJson& json, std::string_view text, std::string name,
+                                                 std::string file, const ComponentRegistry& registry);
 
     const std::string& Name() const { return m_name; }
     const std::string& File() const { return m_file; }

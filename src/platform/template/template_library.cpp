@@ -1,7 +1,12 @@
 #include "platform/template/template_library.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fmt/format.h>
+#if !defined(__EMSCRIPTEN__)
+#include <future>
+#include <system_error>
+#endif
 
 #include "platform/assets/asset_root.h"
 #include "platform/engine.h"
@@ -12,27 +17,129 @@
 
 namespace platform {
 
+// Template texts read and parsed as JSON on worker threads, one per file. A worker
+// touches nothing but its own result, which Take waits for; the registry checks and
+// every log line stay with Load on the caller's thread, so nothing depends on timing.
+class TemplateLibrary::ReadAhead {
+public:
+    struct Result {
+        std::optional<std::string> text;  // none: unreadable
+        TemplateJson json;
+    };
+    using Reader = std::function<std::optional<std::string>()>;
+
+#if defined(__EMSCRIPTEN__)
+    bool Has(const std::string&) const { return false; }
+    void Start(const std::string&, std::optional<std::filesystem::path>, Reader) {}
+    std::optional<Result> Take(const std::string&, const std::optional<std::filesystem::path>&) { return std::nullopt; }
+    void Clear() {}
+#else
+    bool Has(const std::string& name) const { return m_pending.find(name) != m_pending.end(); }
+
+    // `file`: where the text comes from, checked again at Take; none for a replaced source.
+    void Start(const std::string& name, std::optional<std::filesystem::path> file, Reader read) {
+        try {
+            std::future<Result> result = std::async(std::launch::async, [read = std::move(read)] {
+                Result r;
+                r.text = read();
+                if (r.text) r.json = TemplateJson::Read(*r.text);
+                return r;
+            });
+            m_pending.emplace(name, Pending{std::move(file), std::move(result)});
+        } catch (const std::system_error&) {
+            // No thread to spare: Load reads the file itself.
+        }
+    }
+
+    // The result for `name`, read from `file`; none when it was not read ahead, was
+    // read from another file (the asset root moved) or failed.
+    std::optional<Result> Take(const std::string& name, const std::optional<std::filesystem::path>& file) {
+        auto it = m_pending.find(name);
+        if (it == m_pending.end()) return std::nullopt;
+        Pending pending = std::move(it->second);
+        m_pending.erase(it);
+        std::optional<Result> result;
+        try {
+            result = pending.result.get();
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        if (pending.file != file || !result->text) return std::nullopt;
+        return result;
+    }
+
+    void Clear() { m_pending.clear(); }  // waits for the workers
+
+private:
+    struct Pending {
+        std::optional<std::filesystem::path> file;
+        std::future<Result> result;
+    };
+    std::map<std::string, Pending, std::less<>> m_pending;
+#endif
+};
+
 TemplateLibrary& TemplateLibrary::Global() {
     static TemplateLibrary library;
     return library;
 }
 
 TemplateLibrary::TemplateLibrary(const ComponentRegistry* registry, TextSource source)
-    : m_registry(registry ? registry : &ComponentRegistry::Global()) {
+    : m_registry(registry ? registry : &ComponentRegistry::Global()), m_readAhead(std::make_unique<ReadAhead>()) {
     SetTextSource(std::move(source));
 }
 
+TemplateLibrary::~TemplateLibrary() = default;
+
 void TemplateLibrary::SetTextSource(TextSource source) {
+    m_defaultSource = !source;
     if (!source)
         source = [](const std::string& name) { return AssetRoot::ReadText("templates/" + name, ".json"); };
     m_source = std::move(source);
+    Clear();
+}
+
+void TemplateLibrary::Clear() {
     m_cache.clear();
+    m_readAhead->Clear();
+}
+
+namespace {
+// The file of a template under the asset root, without logging a refused name.
+std::optional<std::filesystem::path> LocateTemplate(const std::string& name) {
+    return AssetRoot::Locate("templates/" + name, ".json");
+}
+}  // namespace
+
+void TemplateLibrary::Prefetch(const std::vector<std::string>& names) {
+#if !defined(__EMSCRIPTEN__)
+    for (const std::string& name : names) {
+        if (m_cache.count(name) || m_readAhead->Has(name)) continue;
+        if (!m_defaultSource) {
+            if (std::optional<std::string> text = m_source(name))
+                m_readAhead->Start(name, std::nullopt, [text = std::move(*text)]() mutable {
+                    return std::optional<std::string>(std::move(text));
+                });
+            continue;
+        }
+        // A refused name is left to Load, which logs it in its place.
+        std::optional<std::filesystem::path> file = LocateTemplate(name);
+        if (file) m_readAhead->Start(name, file, [path = *file] { return AssetRoot::ReadFile(path); });
+    }
+#else
+    (void)names;
+#endif
 }
 
 std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& name) {
     if (auto it = m_cache.find(name); it != m_cache.end()) return it->second;
     std::shared_ptr<const Template> parsed;
-    if (std::optional<std::string> text = m_source(name))
+    std::optional<ReadAhead::Result> ahead;
+    if (m_readAhead->Has(name))
+        ahead = m_readAhead->Take(name, m_defaultSource ? LocateTemplate(name) : std::nullopt);
+    if (ahead)
+        parsed = Template::Parse(ahead->json, *ahead->text, name, FileOf(name), *m_registry);
+    else if (std::optional<std::string> text = m_source(name))
         parsed = Template::Parse(*text, name, FileOf(name), *m_registry);
     m_cache.emplace(name, parsed);
     return parsed;

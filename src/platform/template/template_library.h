@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/template/template.h"
 
@@ -31,12 +32,21 @@ public:
     // Null registry: the global one. Empty source: files under the asset root.
     explicit TemplateLibrary(const ComponentRegistry* registry = nullptr, TextSource source = {});
 
+    ~TemplateLibrary();
+    TemplateLibrary(const TemplateLibrary&) = delete;
+    TemplateLibrary& operator=(const TemplateLibrary&) = delete;
+
     // Replaces the text source and forgets every cached template.
     void SetTextSource(TextSource source);
     // The parsed template (cached, also when missing or malformed), or null.
     std::shared_ptr<const Template> Load(const std::string& name);
-    // Forgets cached templates (after registry changes or in tests).
-    void Clear() { m_cache.clear(); }
+    // Reads the JSON of templates that will be loaded soon on worker threads, one per
+    // name, so that their Load only checks them against the registry. Load returns and
+    // logs exactly what it would without this. A replaced text source is asked here, on
+    // this thread. Builds without threads (the browser) read nothing ahead.
+    void Prefetch(const std::vector<std::string>& names);
+    // Forgets cached and prefetched templates (after registry changes or in tests).
+    void Clear();
 
     // Builds a copy under `parent` (null: a scene root of the running engine's scene).
     // The root takes its local placement from the template. Components wake up
@@ -51,9 +61,13 @@ public:
     const ComponentRegistry& Registry() const { return *m_registry; }
 
 private:
+    class ReadAhead;
+
     const ComponentRegistry* m_registry;
     TextSource m_source;
+    bool m_defaultSource = true;  // files under the asset root
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> m_cache;
+    std::unique_ptr<ReadAhead> m_readAhead;
 };
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "platform/assets/asset_root.h"
 #include "platform/log.h"
 #include "platform/scene/scene.h"
@@ -390,6 +392,89 @@ TEST_F(TemplateTest, DefaultSourceReadsFilesUnderTheAssetRoot) {
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "outside")) << "the refusal is logged";
     AssetRoot::ClearOverride();
     fs::remove_all(root);
+}
+
+// Reading ahead moves the JSON work to a worker thread; what Load returns and logs stays the same.
+TEST_F(TemplateTest, PrefetchedTemplatesLoadAndLogExactlyAsWithout) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"good", R"({"children": [{"name": "A", "components": [{"type": "Gadget", "fields": {"count": 5}}]}]})"},
+        {"template errors", R"({"positon": [1], "children": [{"name": "A", "components": [{"type": "Buton"}]}]})"},
+        {"malformed", "{\n  \"children\": [\n    {\"name\": \"A\"},\n  ]\n}\n"},
+        {"too deep", nullptr},
+        {"not an object", "[1, 2]"},
+        {"missing", ""},
+    };
+    // What a load gives: the log lines and a summary of the template.
+    auto loadOnce = [&](bool prefetch) {
+        TemplateLibrary lib(&registry, [this](const std::string& name) {
+            ++reads[name];
+            auto it = files.find(name);
+            return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+        });
+        Log::ClearCaptured();
+        reads.clear();
+        if (prefetch) {
+            lib.Prefetch({"ui/W"});
+            EXPECT_TRUE(Log::Captured().empty()) << "nothing is logged before the load";
+        }
+        auto tpl = lib.Load("ui/W");
+        EXPECT_EQ(lib.Load("ui/W"), tpl) << "cached";
+        if (files.count("ui/W")) {
+            EXPECT_EQ(reads["ui/W"], 1) << "read once";
+        }
+        std::string out = tpl ? fmt::format("{} errors, root {} with {} children", tpl->ErrorCount(),
+                                            tpl->Root().name, tpl->Root().children.size())
+                              : "null";
+        for (const auto& line : Log::Captured()) out += "\n" + line.text;
+        return out;
+    };
+    for (const auto& [what, json] : cases) {
+        files.clear();
+        if (json && *json) files["ui/W"] = json;
+        if (!json) files["ui/W"] = std::string(1200, '[') + std::string(1200, ']');
+        const std::string plain = loadOnce(false);
+        EXPECT_EQ(loadOnce(true), plain) << what;
+    }
+}
+
+TEST_F(TemplateTest, PrefetchFromTheAssetRootFollowsTheRootAndLogsRefusalsAtLoad) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("isle_prefetch_" + std::to_string(::getpid()));
+    for (const char* side : {"a", "b"}) {
+        fs::create_directories(base / side / "templates" / "ui");
+        std::ofstream(base / side / "templates" / "ui" / "Win_Disk.json")
+            << R"({"children": [{"name": ")" << side << R"("}]})";
+    }
+    AssetRoot::SetOverride(base / "a");
+    TemplateLibrary disk(&registry);
+    disk.Prefetch({"ui/Win_Disk", "../outside"});
+    EXPECT_TRUE(Log::Captured().empty()) << "a refused name is logged where it is loaded";
+    auto a = disk.Load("ui/Win_Disk");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Root().children.at(0).name, "a");
+    EXPECT_EQ(disk.Load("../outside"), nullptr);
+    EXPECT_EQ(Log::Count(LogLevel::Error, "Refused resource name \"templates/../outside.json\""), 1);
+
+    // Read ahead under one root, loaded under another: the file of the new root counts.
+    disk.Clear();
+    disk.Prefetch({"ui/Win_Disk"});
+    AssetRoot::SetOverride(base / "b");
+    auto b = disk.Load("ui/Win_Disk");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Root().children.at(0).name, "b");
+
+    // Cleared before the load: the file is read again.
+    disk.Prefetch({"ui/Win_Nothing"});
+    std::ofstream(base / "b" / "templates" / "ui" / "Win_Late.json") << R"({"name": "First"})";
+    disk.Prefetch({"ui/Win_Late"});
+    std::ofstream(base / "b" / "templates" / "ui" / "Win_Late.json") << R"({"name": "Second"})";
+    disk.Clear();
+    auto late = disk.Load("ui/Win_Late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->Root().name, "Second");
+    EXPECT_EQ(disk.Load("ui/Win_Nothing"), nullptr);
+    AssetRoot::ClearOverride();
+    fs::remove_all(base);
 }
 
 TEST_F(TemplateTest, CloneCopiesALiveNodeAndRemapsInnerReferences) {
