@@ -101,6 +101,9 @@ public:
     // v >= 0: the first cell from here on with a forced neighbour is v steps away;
     // v < 0: none before a blocked cell -v - 1 steps away.
     int32_t JumpRun(int dir, int x, int z) const { return m_jump[dir][Index(x, z)]; }
+    // The rows behind Links and JumpRun, indexed like Index(), for the path search's inner loops.
+    const uint8_t* LinkData() const { return m_links.data(); }
+    const int32_t* JumpRunData(int dir) const { return m_jump[dir].data(); }
     void RebuildAreas();
     void CountEvaluation(int x, int z) { ++m_evaluations[Index(x, z)]; }
     // Regional updates made together: FirstInBatch is true once per cell between BeginUpdateBatch calls.

@@ -46,7 +46,8 @@ void NavAgent::SearchPath() {
     NavigationSystem* nav = m_system ? m_system : (Engine::HasCurrent() ? &Engine::Current().Navigation() : nullptr);
     PathResult r;
     if (nav) {
-        r = nav->FindPath(from, destination);
+        r.points = std::move(m_path);  // its storage takes the new path
+        nav->FindPath(from, destination, r);
     } else {
         r.points = {from, destination};
         r.found = r.complete = true;

@@ -410,30 +410,34 @@ float NavigationSystem::SampleHeight(const glm::vec3& p) const {
 
 namespace {
 
-// Nearest cell (by centre distance to `target`) that passes `accept`, searching rings outwards.
+// Nearest cell (by centre distance to `target`) that passes `accept`, searching rings outwards;
+// of equally near cells the first in ring order (rows up, then columns up) wins.
 template <typename Accept>
 bool NearestCell(const GridGraph& g, int tx, int tz, Accept&& accept, int& outX, int& outZ) {
     const int maxR = std::max(g.Width(), g.Depth());
     int bestD2 = -1;
     int foundRing = -1;
+    auto visit = [&](int dx, int dz, int r) {
+        const int d2 = dx * dx + dz * dz;
+        if (bestD2 >= 0 && d2 >= bestD2) return;  // could not win: no need to ask
+        if (!accept(tx + dx, tz + dz)) return;
+        bestD2 = d2;
+        outX = tx + dx;
+        outZ = tz + dz;
+        if (foundRing < 0) foundRing = r;
+    };
     for (int r = 0; r <= maxR; ++r) {
         if (foundRing >= 0 && static_cast<float>(r) > static_cast<float>(foundRing) * kSqrt2 + 1.f) break;
-        for (int dz = -r; dz <= r; ++dz) {
-            const int z = tz + dz;
-            if (z < 0 || z >= g.Depth()) continue;
-            const bool edgeRow = dz == -r || dz == r;
-            for (int dx = -r; dx <= r; dx += edgeRow ? 1 : 2 * r) {
-                const int x = tx + dx;
-                if (x >= 0 && x < g.Width() && accept(x, z)) {
-                    const int d2 = dx * dx + dz * dz;
-                    if (bestD2 < 0 || d2 < bestD2) {
-                        bestD2 = d2;
-                        outX = x;
-                        outZ = z;
-                        if (foundRing < 0) foundRing = r;
-                    }
-                }
-                if (r == 0) break;
+        // Every cell of ring r and beyond is at least r * r away.
+        if (bestD2 >= 0 && r * r >= bestD2) break;
+        const int zLo = std::max(-r, -tz), zHi = std::min(r, g.Depth() - 1 - tz);
+        const int xLo = std::max(-r, -tx), xHi = std::min(r, g.Width() - 1 - tx);
+        for (int dz = zLo; dz <= zHi; ++dz) {
+            if (dz == -r || dz == r) {
+                for (int dx = xLo; dx <= xHi; ++dx) visit(dx, dz, r);
+            } else {
+                if (xLo == -r) visit(-r, dz, r);
+                if (xHi == r) visit(r, dz, r);
             }
         }
     }
@@ -441,10 +445,9 @@ bool NearestCell(const GridGraph& g, int tx, int tz, Accept&& accept, int& outX,
 }
 
 // Walks the cells a segment crosses; true when each step is a link of the graph.
-bool LineOfSight(const GridGraph& g, const glm::vec3& a, const glm::vec3& b) {
+// `ox`/`oz` are the x/z of the grid's lower corner (its world bounds' minimum).
+bool LineOfSight(const GridGraph& g, float ox, float oz, const glm::vec3& a, const glm::vec3& b) {
     const float cs = g.CellSize();
-    const Bounds wb = g.WorldBounds();
-    const float ox = wb.Min().x, oz = wb.Min().z;
     float ax = (a.x - ox) / cs, az = (a.z - oz) / cs, bx = (b.x - ox) / cs, bz = (b.z - oz) / cs;
     int cx = static_cast<int>(std::floor(ax)), cz = static_cast<int>(std::floor(az));
     const int ex = static_cast<int>(std::floor(bx)), ez = static_cast<int>(std::floor(bz));
@@ -458,57 +461,143 @@ bool LineOfSight(const GridGraph& g, const glm::vec3& a, const glm::vec3& b) {
     const float tdX = sx != 0 ? 1.f / std::fabs(dx) : inf;
     const float tdZ = sz != 0 ? 1.f / std::fabs(dz) : inf;
     const int steps = std::abs(ex - cx) + std::abs(ez - cz);
-    // Link bits of the three steps the walk can take (-1: no such link).
-    auto dirOf = [](int dx, int dz) {
+    // Link bits of the three steps the walk can take (0: no such link). Links only lead
+    // to cells of the grid, so the walk never leaves it.
+    auto bitOf = [](int dx, int dz) {
         for (int d = 0; d < 8; ++d)
-            if (GridGraph::kDirX[d] == dx && GridGraph::kDirZ[d] == dz) return d;
-        return -1;
+            if (GridGraph::kDirX[d] == dx && GridGraph::kDirZ[d] == dz) return static_cast<uint8_t>(1u << d);
+        return uint8_t{0};
     };
-    const int dirX = dirOf(sx, 0), dirZ = dirOf(0, sz), dirXZ = dirOf(sx, sz);
-    for (int i = 0; i <= steps && (cx != ex || cz != ez); ++i) {
+    const uint8_t bitX = bitOf(sx, 0), bitZ = bitOf(0, sz), bitXZ = bitOf(sx, sz);
+    const int w = g.Width();
+    const uint8_t* links = g.LinkData();
+    int i = cz * w + cx;
+    const int stepX = sx, stepZ = sz * w;
+    for (int k = 0; k <= steps && (cx != ex || cz != ez); ++k) {
         constexpr float eps = 1e-5f;
-        int nx = cx, nz = cz, d;
+        uint8_t bit;
+        int step;
         if (tMaxX < tMaxZ - eps) {
-            nx += sx;
+            cx += sx;
             tMaxX += tdX;
-            d = dirX;
+            bit = bitX;
+            step = stepX;
         } else if (tMaxZ < tMaxX - eps) {
-            nz += sz;
+            cz += sz;
             tMaxZ += tdZ;
-            d = dirZ;
+            bit = bitZ;
+            step = stepZ;
         } else {  // through a corner
-            nx += sx;
-            nz += sz;
+            cx += sx;
+            cz += sz;
             tMaxX += tdX;
             tMaxZ += tdZ;
-            ++i;
-            d = dirXZ;
+            ++k;
+            bit = bitXZ;
+            step = stepX + stepZ;
         }
-        if (d < 0 || !((g.Links(cx, cz) >> d) & 1u)) return false;
-        cx = nx;
-        cz = nz;
+        if (!(links[i] & bit)) return false;
+        i += step;
     }
     return cx == ex && cz == ez;
 }
+
+// The jump point search over a grid towards the goal cell (gx, gz). Walkability has a
+// blocked border: padded cell p's neighbour (dx, dz) is p + dx + dz * pw; the runs are
+// indexed z * w + x.
+struct JumpGrid {
+    const uint8_t* walk;
+    const int32_t* runs[4];
+    int w, pw, gx, gz;
+
+    JumpGrid(const GridGraph& g, int goalX, int goalZ)
+        : walk(g.PaddedWalkable().data()),
+          runs{g.JumpRunData(0), g.JumpRunData(1), g.JumpRunData(2), g.JumpRunData(3)},
+          w(g.Width()),
+          pw(g.Width() + 2),
+          gx(goalX),
+          gz(goalZ) {}
+    int Padded(int x, int z) const { return (z + 1) * pw + x + 1; }
+    // Cells [0, last] of the straight run from (x, z) along (dx, dz) are walkable; is the goal one of them?
+    bool GoalOnRun(int x, int z, int dx, int dz, int last) const {
+        const int goalStep = dx != 0 ? (gz == z ? (gx - x) * dx : -1) : (gx == x ? (gz - z) * dz : -1);
+        return goalStep >= 0 && goalStep <= last;
+    }
+    // Straight runs come precomputed (see GridGraph::JumpRun); only the goal lying on the run needs a test.
+    bool Straight(int x, int z, int dx, int dz, int& ox, int& oz) const {
+        if (!walk[Padded(x, z)]) return false;
+        const int dir = dx > 0 ? 0 : dz > 0 ? 1 : dx < 0 ? 2 : 3;
+        const int32_t v = runs[dir][z * w + x];
+        if (GoalOnRun(x, z, dx, dz, v >= 0 ? v : -v - 2)) {
+            ox = gx;
+            oz = gz;
+            return true;
+        }
+        if (v < 0) return false;
+        ox = x + dx * v;
+        oz = z + dz * v;
+        return true;
+    }
+    // A diagonal run stops at the goal or where a straight run to either side would stop
+    // (a jump point or the goal ahead); it ends at a blocked cell or a blocked side. The
+    // goal is only met on its row or its column, each crossed at one step at most, so
+    // the steps between are plain tests of the cells and their runs.
+    bool Diagonal(int x, int z, int dx, int dz, int& ox, int& oz) const {
+        const int32_t* runX = runs[dx > 0 ? 0 : 2];
+        const int32_t* runZ = runs[dz > 0 ? 1 : 3];
+        const int sideZ = dz * pw, nextZ = dz * w, stepP = dx + sideZ, stepI = dx + nextZ;
+        int i = z * w + x;
+        // The plain indices of the cells on the goal's row and column (kNone: not ahead).
+        constexpr int kNone = std::numeric_limits<int>::min();
+        const int rowStep = (gz - z) * dz, colStep = (gx - x) * dx;
+        const int first = std::min(rowStep >= 0 ? rowStep : colStep, colStep >= 0 ? colStep : rowStep);
+        const int second = std::max(rowStep, colStep);
+        int special = first >= 0 ? i + first * stepI : kNone;
+        const int later = second > first && first >= 0 ? i + second * stepI : kNone;
+        for (const uint8_t* cell = walk + Padded(x, z);; cell += stepP, i += stepI) {  // the border keeps it inside
+            if (!*cell) return false;
+            const bool openX = cell[dx] != 0, openZ = cell[sideZ] != 0;
+            if ((openX && runX[i + dx] >= 0) || (openZ && runZ[i + nextZ] >= 0)) break;
+            if (i == special) {
+                const int cx = i % w, cz = i / w;
+                if ((cx == gx && cz == gz) || (openX && GoalOnRun(cx + dx, cz, dx, 0, -runX[i + dx] - 2)) ||
+                    (openZ && GoalOnRun(cx, cz + dz, 0, dz, -runZ[i + nextZ] - 2)))
+                    break;
+                special = later;
+            }
+            if (!openX || !openZ) return false;
+        }
+        ox = i % w;
+        oz = i / w;
+        return true;
+    }
+};
 
 }  // namespace
 
 PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& end) {
     PathResult result;
+    FindPath(start, end, result);
+    return result;
+}
+
+void NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& end, PathResult& result) {
+    result.points.clear();
+    result.found = result.complete = false;
     m_lastExpanded = 0;
     GridGraph* graph = GraphAt(start);
     if (!graph) graph = GraphAt(end);
     if (!graph || !graph->Scanned() || graph->WalkableCount() == 0) {
-        result.points = {start, end};
+        result.points.assign({start, end});
         result.found = result.complete = true;
-        return result;
+        return;
     }
     const GridGraph& g = *graph;
     int sx, sz, gx, gz;
     g.WorldToCell(start, sx, sz);
     const bool endInside = g.WorldToCell(end, gx, gz);
     if (!g.IsWalkable(sx, sz) && !NearestCell(g, sx, sz, [&](int x, int z) { return g.IsWalkable(x, z); }, sx, sz))
-        return result;
+        return;
     const uint32_t area = g.Area(sx, sz);
     bool complete = endInside && g.IsWalkable(gx, gz) && g.Area(gx, gz) == area;
     if (!complete) NearestCell(g, gx, gz, [&](int x, int z) { return g.Area(x, z) == area; }, gx, gz);
@@ -520,47 +609,12 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
     s.Prepare(g.CellCount());
     const float cs = g.CellSize();
     const int w = g.Width();
-    const std::vector<uint8_t>& walkGrid = g.PaddedWalkable();
-    const size_t pw = static_cast<size_t>(w + 2);
-    auto walk = [&](int x, int z) {
-        return walkGrid[static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1)] != 0;
-    };
+    const JumpGrid jg(g, gx, gz);
+    const uint8_t* walk = jg.walk;
+    const int pw = jg.pw;
     auto octile = [&](int ax, int az, int bx, int bz) {
         const float dx = static_cast<float>(std::abs(ax - bx)), dz = static_cast<float>(std::abs(az - bz));
         return cs * (std::max(dx, dz) + (kSqrt2 - 1.f) * std::min(dx, dz));
-    };
-    // Straight runs come precomputed; only the goal lying on the run needs a test.
-    auto jumpStraight = [&](int x, int z, int dx, int dz, int& ox, int& oz) {
-        if (!walk(x, z)) return false;
-        const int dir = dx > 0 ? 0 : dz > 0 ? 1 : dx < 0 ? 2 : 3;
-        const int32_t v = g.JumpRun(dir, x, z);
-        // Cells [0, last] of the run are walkable; a jump point (if any) is at v.
-        const int last = v >= 0 ? v : -v - 2;
-        const int goalStep = dx != 0 ? (gz == z ? (gx - x) * dx : -1) : (gx == x ? (gz - z) * dz : -1);
-        if (goalStep >= 0 && goalStep <= last) {
-            ox = gx;
-            oz = gz;
-            return true;
-        }
-        if (v < 0) return false;
-        ox = x + dx * v;
-        oz = z + dz * v;
-        return true;
-    };
-    auto jump = [&](int x, int z, int dx, int dz, int& ox, int& oz) {
-        if (dx == 0 || dz == 0) return jumpStraight(x, z, dx, dz, ox, oz);
-        for (;;) {
-            if (!walk(x, z)) return false;
-            int tx, tz;
-            if ((x == gx && z == gz) || jumpStraight(x + dx, z, dx, 0, tx, tz) || jumpStraight(x, z + dz, 0, dz, tx, tz)) {
-                ox = x;
-                oz = z;
-                return true;
-            }
-            if (!walk(x + dx, z) || !walk(x, z + dz)) return false;
-            x += dx;
-            z += dz;
-        }
     };
     const int startIndex = static_cast<int>(g.Index(sx, sz));
     const int goalIndex = static_cast<int>(g.Index(gx, gz));
@@ -583,27 +637,25 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
         const int cx = item.index % w, cz = item.index / w;
         int n = 0;
         const int parent = s.parent[ci];
+        auto add = [&](int ax, int az) {
+            dirs[n][0] = ax;
+            dirs[n++][1] = az;
+        };
         if (parent < 0) {
             const uint8_t links = g.Links(cx, cz);
             for (int d = 0; d < 8; ++d)
-                if (links >> d & 1u) {
-                    dirs[n][0] = GridGraph::kDirX[d];
-                    dirs[n++][1] = GridGraph::kDirZ[d];
-                }
+                if (links >> d & 1u) add(GridGraph::kDirX[d], GridGraph::kDirZ[d]);
         } else {
             const int px = parent % w, pz = parent / w;
             const int dx = (cx > px) - (cx < px), dz = (cz > pz) - (cz < pz);
-            auto add = [&](int ax, int az) {
-                dirs[n][0] = ax;
-                dirs[n++][1] = az;
-            };
+            const int pc = jg.Padded(cx, cz);
             if (dx != 0 && dz != 0) {
-                const bool sideZ = walk(cx, cz + dz), sideX = walk(cx + dx, cz);
+                const bool sideZ = walk[pc + dz * pw], sideX = walk[pc + dx];
                 if (sideZ) add(0, dz);
                 if (sideX) add(dx, 0);
                 if (sideZ && sideX) add(dx, dz);
             } else if (dx != 0) {
-                const bool next = walk(cx + dx, cz), up = walk(cx, cz + 1), down = walk(cx, cz - 1);
+                const bool next = walk[pc + dx], up = walk[pc + pw], down = walk[pc - pw];
                 if (next) {
                     add(dx, 0);
                     if (up) add(dx, 1);
@@ -612,7 +664,7 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
                 if (up) add(0, 1);
                 if (down) add(0, -1);
             } else {
-                const bool next = walk(cx, cz + dz), right = walk(cx + 1, cz), left = walk(cx - 1, cz);
+                const bool next = walk[pc + dz * pw], right = walk[pc + 1], left = walk[pc - 1];
                 if (next) {
                     add(0, dz);
                     if (right) add(1, dz);
@@ -624,8 +676,11 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
         }
         const float gc = s.g[ci];
         for (int k = 0; k < n; ++k) {
+            const int dx = dirs[k][0], dz = dirs[k][1];
             int jx, jz;
-            if (!jump(cx + dirs[k][0], cz + dirs[k][1], dirs[k][0], dirs[k][1], jx, jz)) continue;
+            const bool hit = dx != 0 && dz != 0 ? jg.Diagonal(cx + dx, cz + dz, dx, dz, jx, jz)
+                                                : jg.Straight(cx + dx, cz + dz, dx, dz, jx, jz);
+            if (!hit) continue;
             const size_t ni = g.Index(jx, jz);
             if (s.closed[ni] == s.stamp) continue;
             const float ng = gc + octile(cx, cz, jx, jz);
@@ -637,7 +692,7 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
             s.Push({ng + h, h, static_cast<int>(ni)});
         }
     }
-    if (!reached) return result;  // areas said it was reachable; a stale area map is the only way here
+    if (!reached) return;  // areas said it was reachable; a stale area map is the only way here
 
     // Jump points from start to goal are the corners of the grid path.
     std::vector<int>& cells = s.cells;
@@ -651,19 +706,21 @@ PathResult NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& e
     if (corners.size() >= 2 && cells.size() == 1 && glm::distance(corners[0], corners[1]) < 1e-4f) corners.pop_back();
 
     // String pulling: from each kept point jump to the farthest corner in straight sight.
-    result.points.reserve(std::max<size_t>(corners.size(), 2));
-    result.points.push_back(corners.front());
+    const Bounds wb = g.WorldBounds();
+    const float ox = wb.Min().x, oz = wb.Min().z;
+    std::vector<glm::vec3>& points = result.points;
+    points.reserve(std::max<size_t>(corners.size(), 2));
+    points.push_back(corners.front());
     size_t anchor = 0;
     while (anchor + 1 < corners.size()) {
         size_t next = anchor + 1;
-        while (next + 1 < corners.size() && LineOfSight(g, corners[anchor], corners[next + 1])) ++next;
-        result.points.push_back(corners[next]);
+        while (next + 1 < corners.size() && LineOfSight(g, ox, oz, corners[anchor], corners[next + 1])) ++next;
+        points.push_back(corners[next]);
         anchor = next;
     }
-    if (result.points.size() == 1) result.points.push_back(result.points.front());
+    if (points.size() == 1) points.push_back(points.front());
     result.found = true;
     result.complete = complete;
-    return result;
 }
 
 // --------------------------------------------------------------------------- obstacles and agents

@@ -94,6 +94,8 @@ public:
     // straight two-point path. An unreachable end gives the path to the walkable
     // cell nearest to it in start's region (complete = false).
     PathResult FindPath(const glm::vec3& start, const glm::vec3& end);
+    // The same into `out`, reusing the storage of its points.
+    void FindPath(const glm::vec3& start, const glm::vec3& end, PathResult& out);
     // Ground height under a world point on the graphs (NaN when none has ground there).
     float SampleHeight(const glm::vec3& p) const;
 

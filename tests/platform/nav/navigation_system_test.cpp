@@ -86,6 +86,31 @@ TEST_F(NavGraphTest, UnreachableDestinationEndsAtTheNearestReachableCell) {
     EXPECT_NEAR(r.points.back().z, 0.f, 1.5f);
 }
 
+// A result filled again holds the latest search only, whatever the one before left in it.
+TEST_F(NavGraphTest, AResultFilledAgainMatchesAFreshSearch) {
+    Ground({0, 0, 0}, {100, 100});
+    Wall(-2, -60, 2, 60);
+    Wall(-30, 10, -10, 14);
+    Graph(50, 50, 2.f);
+    nav().Scan();
+    const std::vector<std::pair<glm::vec3, glm::vec3>> queries = {
+        {{-40, 0, 30}, {-20, 0, -30}},  // round the short wall: several points
+        {{-20, 0, 0}, {20, 0, 0}},      // across the long wall: not complete
+        {{-20, 0, 20}, {-18, 0, 22}},   // two points
+        {{500, 0, 500}, {600, 0, 500}}, // off the graph: a straight line
+        {{-40, 0, 30}, {-20, 0, -30}},
+    };
+    PathResult reused;
+    reused.points.assign(9, glm::vec3(7.f));
+    for (size_t q = 0; q < queries.size(); ++q) {
+        nav().FindPath(queries[q].first, queries[q].second, reused);
+        const PathResult fresh = nav().FindPath(queries[q].first, queries[q].second);
+        EXPECT_EQ(reused.found, fresh.found) << "query " << q;
+        EXPECT_EQ(reused.complete, fresh.complete) << "query " << q;
+        EXPECT_EQ(reused.points, fresh.points) << "query " << q;
+    }
+}
+
 TEST_F(NavGraphTest, CellsWithoutGroundAndHighStepsAreNotCrossed) {
     Ground({-25, 0, 0}, {50, 100}, 0.f, "west");
     Ground({25, 0, 0}, {50, 100}, 0.f, "east");
