@@ -132,11 +132,13 @@ void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {
         for (int x = wx0; x <= wx1; ++x) {
             Cell& c = m_cells[Index(x, z)];
             bool ok = c.open;
-            for (int d = 0; d < 8 && ok; ++d) {
-                const int nx = x + kDirX[d], nz = z + kDirZ[d];
-                if (!InGrid(nx, nz)) continue;
-                const Cell& n = m_cells[Index(nx, nz)];
-                if (n.ground && std::fabs(n.height - c.height) > climb) ok = false;
+            const int nx0 = std::max(0, x - 1), nx1 = std::min(Width() - 1, x + 1);
+            for (int nz = std::max(0, z - 1); nz <= std::min(Depth() - 1, z + 1) && ok; ++nz) {
+                const Cell* row = &m_cells[Index(0, nz)];
+                for (int nx = nx0; nx <= nx1 && ok; ++nx) {
+                    const Cell& n = row[nx];
+                    if (&n != &c && n.ground && std::fabs(n.height - c.height) > climb) ok = false;
+                }
             }
             c.walkable = ok;
             const size_t p = static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1);
@@ -176,17 +178,20 @@ void GridGraph::RebuildLinksIn(int x0, int z0, int x1, int z1) {
     z0 = std::max(0, z0);
     x1 = std::min(Width() - 1, x1);
     z1 = std::min(Depth() - 1, z1);
+    // On the padded walkability (the same as the cells' once walkability is rebuilt): the
+    // blocked border stands for the cells outside the grid.
+    const size_t pw = static_cast<size_t>(Width() + 2);
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
+            const uint8_t* w = &m_walk[PaddedIndex(x, z)];
             uint8_t links = 0;
-            if (IsWalkable(x, z)) {
-                for (int d = 0; d < 4; ++d)
-                    if (IsWalkable(x + kDirX[d], z + kDirZ[d])) links |= static_cast<uint8_t>(1u << d);
+            if (*w) {
+                const uint32_t e = w[1], n = w[pw], west = w[-1], s = w[-static_cast<ptrdiff_t>(pw)];
+                links = static_cast<uint8_t>(e | n << 1 | west << 2 | s << 3);
                 // Diagonals only when both sides are open, so paths never cut a blocked corner.
-                for (int d = 4; d < 8; ++d)
-                    if (IsWalkable(x + kDirX[d], z) && IsWalkable(x, z + kDirZ[d]) &&
-                        IsWalkable(x + kDirX[d], z + kDirZ[d]))
-                        links |= static_cast<uint8_t>(1u << d);
+                links |= static_cast<uint8_t>((e & n & w[pw + 1]) << 4 | (west & n & w[pw - 1]) << 5 |
+                                              (west & s & w[-static_cast<ptrdiff_t>(pw) - 1]) << 6 |
+                                              (e & s & w[-static_cast<ptrdiff_t>(pw) + 1]) << 7);
             }
             m_links[Index(x, z)] = links;
         }
@@ -195,54 +200,65 @@ void GridGraph::RebuildLinksIn(int x0, int z0, int x1, int z1) {
 // A run value depends on the cell, its forced-neighbour test and the value one step
 // further along; so past the cells that may have changed, the scan stops at the
 // first value that comes out as it was.
+void GridGraph::RebuildRunLine(const RunLine& line) {
+    const uint8_t* walk = m_walk.data();
+    int32_t* run = m_jump[line.dir].data();
+    ptrdiff_t p = static_cast<ptrdiff_t>(line.padded), i = static_cast<ptrdiff_t>(line.slot);
+    const ptrdiff_t side = line.side, back = line.side - line.along, front = -line.side - line.along;
+    int32_t next = line.next;
+    for (int k = 0; k < line.count; ++k, p -= line.along, i -= line.slotAlong) {
+        int32_t v;
+        if (!walk[p]) v = -1;
+        else if ((walk[p - side] && !walk[p + front]) || (walk[p + side] && !walk[p + back])) v = 0;
+        else v = next >= 0 ? next + 1 : next - 1;
+        if (k > line.span && run[i] == v) break;
+        run[i] = v;
+        next = v;
+    }
+}
+
 void GridGraph::RebuildJumpRows(int z0, int z1, int x0, int x1) {
-    const size_t pw = static_cast<size_t>(Width() + 2);
-    auto walk = [&](int x, int z) { return m_walk[static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1)] != 0; };
+    const ptrdiff_t pw = Width() + 2;
     x0 = std::max(0, x0);
     x1 = std::min(Width() - 1, x1);
     for (int z = std::max(0, z0); z <= std::min(Depth() - 1, z1); ++z) {
         for (int dir : {0, 2}) {
             const int dx = dir == 0 ? 1 : -1;
-            std::vector<int32_t>& run = m_jump[dir];
-            int x = dx > 0 ? x1 : x0;
-            const int last = dx > 0 ? x0 : x1;  // the last cell that may have changed
-            int32_t next = InGrid(x + dx, z) ? run[Index(x + dx, z)] : -1;
-            for (; x >= 0 && x < Width(); x -= dx) {
-                int32_t v;
-                if (!walk(x, z)) v = -1;
-                else if ((walk(x, z - 1) && !walk(x - dx, z - 1)) || (walk(x, z + 1) && !walk(x - dx, z + 1))) v = 0;
-                else v = next >= 0 ? next + 1 : next - 1;
-                int32_t& slot = run[Index(x, z)];
-                if ((dx > 0 ? x < last : x > last) && slot == v) break;
-                slot = v;
-                next = v;
-            }
+            const int x = dx > 0 ? x1 : x0;  // read back from here to the grid's edge
+            RunLine line;
+            line.dir = dir;
+            line.padded = PaddedIndex(x, z);
+            line.slot = Index(x, z);
+            line.along = dx;
+            line.slotAlong = dx;
+            line.side = pw;
+            line.count = dx > 0 ? x + 1 : Width() - x;
+            line.span = x1 - x0;
+            line.next = InGrid(x + dx, z) ? m_jump[dir][Index(x + dx, z)] : -1;
+            RebuildRunLine(line);
         }
     }
 }
 
 void GridGraph::RebuildJumpColumns(int x0, int x1, int z0, int z1) {
-    const size_t pw = static_cast<size_t>(Width() + 2);
-    auto walk = [&](int x, int z) { return m_walk[static_cast<size_t>(z + 1) * pw + static_cast<size_t>(x + 1)] != 0; };
+    const ptrdiff_t pw = Width() + 2, w = Width();
     z0 = std::max(0, z0);
     z1 = std::min(Depth() - 1, z1);
     for (int x = std::max(0, x0); x <= std::min(Width() - 1, x1); ++x) {
         for (int dir : {1, 3}) {
             const int dz = dir == 1 ? 1 : -1;
-            std::vector<int32_t>& run = m_jump[dir];
-            int z = dz > 0 ? z1 : z0;
-            const int last = dz > 0 ? z0 : z1;
-            int32_t next = InGrid(x, z + dz) ? run[Index(x, z + dz)] : -1;
-            for (; z >= 0 && z < Depth(); z -= dz) {
-                int32_t v;
-                if (!walk(x, z)) v = -1;
-                else if ((walk(x - 1, z) && !walk(x - 1, z - dz)) || (walk(x + 1, z) && !walk(x + 1, z - dz))) v = 0;
-                else v = next >= 0 ? next + 1 : next - 1;
-                int32_t& slot = run[Index(x, z)];
-                if ((dz > 0 ? z < last : z > last) && slot == v) break;
-                slot = v;
-                next = v;
-            }
+            const int z = dz > 0 ? z1 : z0;
+            RunLine line;
+            line.dir = dir;
+            line.padded = PaddedIndex(x, z);
+            line.slot = Index(x, z);
+            line.along = dz * pw;
+            line.slotAlong = dz * w;
+            line.side = 1;
+            line.count = dz > 0 ? z + 1 : Depth() - z;
+            line.span = z1 - z0;
+            line.next = InGrid(x, z + dz) ? m_jump[dir][Index(x, z + dz)] : -1;
+            RebuildRunLine(line);
         }
     }
 }

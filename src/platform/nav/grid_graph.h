@@ -5,6 +5,7 @@
 // cells connect 8 ways without cutting blocked corners. Built by NavigationSystem.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -139,6 +140,17 @@ private:
     // Runs of rows z0..z1 (columns x0..x1) where cells x0..x1 (z0..z1) may have changed.
     void RebuildJumpRows(int z0, int z1, int x0, int x1);
     void RebuildJumpColumns(int x0, int x1, int z0, int z1);
+    // One row or column of runs of direction `dir`, read back against it from padded cell
+    // `padded` (slot `slot`) over `count` cells to the grid's edge; the first span + 1 may
+    // have changed. Steps: `along` padded cells (`slotAlong` slots); `side`: to the neighbours.
+    struct RunLine {
+        int dir = 0;
+        size_t padded = 0, slot = 0;
+        ptrdiff_t along = 0, slotAlong = 0, side = 0;
+        int count = 0, span = 0;
+        int32_t next = -1;  // the value one step beyond the start
+    };
+    void RebuildRunLine(const RunLine& line);
     // Areas after the walkability of m_changed cells flipped: a removal splits an area only
     // when its cells beside the removed ones no longer meet; an addition merges the areas
     // it touches. Ids then differ from a full rebuild's, but the cells sharing one do not.

@@ -331,10 +331,16 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
     for (int z = cz0; z <= cz1; ++z) {
         const float cz = graph.CellCenterZ(z);
         if (cz < lo.z || cz > hi.z) continue;
-        for (int x = cx0; x <= cx1; ++x) {
+        // Along a row the centres only grow, so the bounds test and each edge test change
+        // their answer at most once: the cells inside form one run, found from both ends.
+        auto inside = [&](int x) {
             const float cx = graph.CellCenterX(x);
-            if (cx < lo.x || cx > hi.x) continue;
-            if (useHull && !hull.Contains({cx, cz})) continue;
+            return !(cx < lo.x || cx > hi.x) && (!useHull || hull.Contains({cx, cz}));
+        };
+        int first = cx0, last = cx1;
+        while (first <= last && !inside(first)) ++first;
+        while (last > first && !inside(last)) --last;
+        for (int x = first; x <= last; ++x) {
             const size_t i = graph.Index(x, z);
             const GridGraph::Cell before = graph.Cells()[i];
             // Read earlier in this batch: it holds that answer (a NaN height never compares equal).
