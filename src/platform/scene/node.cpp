@@ -6,7 +6,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/math/rotation.h"
-#include "platform/math/same_bits.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -117,7 +116,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(m_localRotation)) * glm::mat3(local);
         m_localScale = glm::vec3(unrotated[0][0], unrotated[1][1], unrotated[2][2]);
     }
-    MarkWorldDirty();
+    ParentChanged(true);
     RecomputeActiveInHierarchy();
     PropagateActive(was);
 }
@@ -185,49 +184,64 @@ std::string Node::Path() const {
 
 // --- transform
 
-void Node::MarkWorldDirty() {
-    if (m_worldDirty) return;
-    m_worldDirty = true;
-    m_matrixDirty = true;
-    m_inverseDirty = true;
-    // Children nobody read since the last marking are stale already (a moving
-    // unit's model parts): no need to visit them again.
-    if (m_childrenStale) return;
-    m_childrenStale = true;
-    for (auto& child : m_children) child->MarkWorldDirty();
+void Node::LocalPositionChanged() {
+    if (m_positionDirty) return;
+    m_positionDirty = m_matrixDirty = m_inverseDirty = true;
+    ChildrenParentChanged(false);
 }
 
-// Compared bit for bit: an equal value (even -0 for 0) must not leave stale world values.
-void Node::ChangeLocal(glm::vec3& field, const glm::vec3& value) {
-    if (math::SameBits(field, value)) return;
-    field = value;
-    MarkWorldDirty();
+void Node::LocalRotationChanged() {
+    if (m_rotationDirty) return;
+    m_rotationDirty = m_matrixDirty = m_inverseDirty = true;
+    ChildrenParentChanged(true);
 }
 
-void Node::ChangeLocal(glm::quat& field, const glm::quat& value) {
-    if (math::SameBits(field, value)) return;
-    field = value;
-    MarkWorldDirty();
+void Node::LocalScaleChanged() {
+    if (m_matrixDirty) return;
+    m_matrixDirty = m_inverseDirty = true;
+    ChildrenParentChanged(false);
 }
 
-void Node::RecomputeWorld() const {
+void Node::ParentChanged(bool rotation) {
+    if (m_positionDirty && (m_rotationDirty || !rotation)) return;
+    m_positionDirty = m_matrixDirty = m_inverseDirty = true;
+    if (rotation) m_rotationDirty = true;
+    ChildrenParentChanged(rotation);
+}
+
+void Node::MarkChildren(bool rotation) {
+    m_childPositionsStale = true;
+    if (rotation) m_childRotationsStale = true;
+    for (auto& child : m_children) child->ParentChanged(rotation);
+}
+
+void Node::RecomputePosition() const {
     if (m_parent) {
         const glm::mat4& parent = m_parent->LocalToWorldMatrix();
         // The translation column of parent * local, summed in the order the full
         // matrix product uses, so it matches LocalToWorldMatrix()[3] bit for bit.
         const glm::vec3& p = m_localPosition;
         m_worldPosition = glm::vec3(parent[0] * p.x + parent[1] * p.y + parent[2] * p.z + parent[3] * 1.f);
-        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
-        m_parent->m_childrenStale = false;
+        m_parent->m_childPositionsStale = false;
     } else {
         m_worldPosition = m_localPosition;
+    }
+    m_positionDirty = false;
+}
+
+void Node::RecomputeRotation() const {
+    if (m_parent) {
+        m_worldRotation = m_parent->Rotation() * m_localRotation;
+        m_parent->m_childRotationsStale = false;
+    } else {
         m_worldRotation = m_localRotation;
     }
-    m_worldDirty = false;
+    m_rotationDirty = false;
 }
 
 void Node::RecomputeMatrix() const {
-    RefreshWorld();
+    if (m_positionDirty) RecomputePosition();
+    if (m_rotationDirty) RecomputeRotation();
     glm::mat4 local = glm::mat4_cast(m_localRotation);
     local[0] *= m_localScale.x;
     local[1] *= m_localScale.y;
@@ -238,25 +252,22 @@ void Node::RecomputeMatrix() const {
     m_inverseDirty = true;
 }
 
-void Node::SetLocalPosition(const glm::vec3& position) { ChangeLocal(m_localPosition, position); }
-
 void Node::SetPosition(const glm::vec3& position) {
-    ChangeLocal(m_localPosition,
-                m_parent ? glm::vec3(m_parent->WorldToLocalMatrix() * glm::vec4(position, 1.f)) : position);
+    SetLocalPosition(m_parent ? glm::vec3(m_parent->WorldToLocalMatrix() * glm::vec4(position, 1.f)) : position);
 }
 
-void Node::SetLocalRotation(const glm::quat& rotation) { ChangeLocal(m_localRotation, glm::normalize(rotation)); }
+void Node::SetLocalRotation(const glm::quat& rotation) {
+    if (Store(m_localRotation, glm::normalize(rotation))) LocalRotationChanged();
+}
 
 void Node::SetRotation(const glm::quat& rotation) {
-    ChangeLocal(m_localRotation, glm::normalize(m_parent ? glm::inverse(m_parent->Rotation()) * rotation : rotation));
+    SetLocalRotation(m_parent ? glm::inverse(m_parent->Rotation()) * rotation : rotation);
 }
 
 glm::vec3 Node::LocalEulerAngles() const { return math::QuatToEuler(m_localRotation); }
 void Node::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::EulerToQuat(degrees)); }
 glm::vec3 Node::EulerAngles() const { return math::QuatToEuler(Rotation()); }
 void Node::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::EulerToQuat(degrees)); }
-
-void Node::SetLocalScale(const glm::vec3& scale) { ChangeLocal(m_localScale, scale); }
 
 glm::vec3 Node::LossyScale() const {
     const glm::mat4& world = LocalToWorldMatrix();
@@ -265,8 +276,8 @@ glm::vec3 Node::LossyScale() const {
 }
 
 void Node::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
-    ChangeLocal(m_localPosition, position);
-    ChangeLocal(m_localRotation, glm::normalize(rotation));
+    SetLocalPosition(position);
+    SetLocalRotation(rotation);
 }
 
 void Node::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {

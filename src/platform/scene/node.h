@@ -14,6 +14,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/math/same_bits.h"
 #include "platform/scene/component.h"
 #include "platform/type_name.h"
 
@@ -60,16 +61,18 @@ public:
     // --- transform (positions in parent space / world space; rotations as
     // quaternions or Euler degrees, read back in [0,360))
     const glm::vec3& LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(const glm::vec3& position);
+    void SetLocalPosition(const glm::vec3& position) {
+        if (Store(m_localPosition, position)) LocalPositionChanged();
+    }
     glm::vec3 Position() const {
-        RefreshWorld();
+        if (m_positionDirty) RecomputePosition();
         return m_worldPosition;
     }
     void SetPosition(const glm::vec3& position);
     const glm::quat& LocalRotation() const { return m_localRotation; }
     void SetLocalRotation(const glm::quat& rotation);
     glm::quat Rotation() const {
-        RefreshWorld();
+        if (m_rotationDirty) RecomputeRotation();
         return m_worldRotation;
     }
     void SetRotation(const glm::quat& rotation);
@@ -78,7 +81,9 @@ public:
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
     const glm::vec3& LocalScale() const { return m_localScale; }
-    void SetLocalScale(const glm::vec3& scale);
+    void SetLocalScale(const glm::vec3& scale) {
+        if (Store(m_localScale, scale)) LocalScaleChanged();
+    }
     void SetLocalScale(float uniform) { SetLocalScale(glm::vec3(uniform)); }
     // World scale, exact without rotated non-uniform scaling above (then approximate).
     glm::vec3 LossyScale() const;
@@ -182,16 +187,32 @@ private:
     void PropagateActive(bool wasActive);
     void RecomputeActiveInHierarchy();
     std::unique_ptr<Node> DetachFromParent();
-    void MarkWorldDirty();
-    void RefreshWorld() const {
-        if (m_worldDirty) RecomputeWorld();
+    // What goes stale when a local value changed: the world position follows
+    // the local position and the parent's matrix, the world rotation the local
+    // and the parent's rotations, the matrix all of them.
+    void LocalPositionChanged();
+    void LocalRotationChanged();
+    void LocalScaleChanged();
+    // The parent's matrix changed (and its rotation, with `rotation`).
+    void ParentChanged(bool rotation);
+    void ChildrenParentChanged(bool rotation) {
+        if (m_childPositionsStale && (m_childRotationsStale || !rotation)) return;
+        MarkChildren(rotation);
     }
-    void RecomputeWorld() const;
+    void MarkChildren(bool rotation);
+    void RecomputePosition() const;
+    void RecomputeRotation() const;
     void RecomputeMatrix() const;
     void RecomputeInverse() const;
-    // Stores new local values; the world values go stale only when they differ.
-    void ChangeLocal(glm::vec3& field, const glm::vec3& value);
-    void ChangeLocal(glm::quat& field, const glm::quat& value);
+    // Stores a new local value; false when it equals the old one bit for bit
+    // (even -0 for 0: nothing goes stale then, and an equal value must not
+    // leave stale world values).
+    template <typename T>
+    static bool Store(T& field, const T& value) {
+        if (math::SameBits(field, value)) return false;
+        field = value;
+        return true;
+    }
 
     Scene* m_scene;
     std::string m_name;
@@ -207,21 +228,26 @@ private:
     glm::vec3 m_localPosition{0.f};
     glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 m_localScale{1.f};
-    // World values, recomputed on read after this node or an ancestor changed.
-    // Position and rotation come first; the matrices only when asked for (most
-    // moving nodes are read for their position alone). A clean matrix implies
-    // clean world values, and a node with stale world values has stale
-    // descendants too, so marking stops early.
+    // World values, recomputed on read after what they follow changed. Position
+    // and rotation each on their own (a unit that only drives forward keeps its
+    // world rotation); the matrices only when asked for (most moving nodes are
+    // read for their position alone). A clean matrix implies a clean world
+    // position and rotation; a stale position (rotation, matrix) implies stale
+    // positions (and rotations; positions) in the whole subtree, so marking
+    // stops early.
     mutable glm::vec3 m_worldPosition{0.f};
     mutable glm::quat m_worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable glm::mat4 m_localToWorld{1.f};
     mutable glm::mat4 m_worldToLocal{1.f};
-    mutable bool m_worldDirty = true;
+    mutable bool m_positionDirty = true;
+    mutable bool m_rotationDirty = true;
     mutable bool m_matrixDirty = true;
     mutable bool m_inverseDirty = true;
-    // Every child has stale world values (true while there are none); a child's
-    // recompute clears it.
-    mutable bool m_childrenStale = true;
+    // Every child has a stale world position (rotation); true while there are
+    // none. A child's recompute clears it, so children nobody read since the
+    // last marking are not visited again.
+    mutable bool m_childPositionsStale = true;
+    mutable bool m_childRotationsStale = true;
 };
 
 }  // namespace platform

@@ -368,6 +368,29 @@ TEST_F(TransformTest, SiblingsReadAtDifferentTimesFollowEveryEdit) {
         {"the body read, then its scale changes", [&] { body->Position(); body->SetLocalScale(2.f); }},
         {"a part moves to a sibling branch", [&] { wheel->Position(); wheel->SetParent(flag, false); }},
         {"the new parent moves", [&] { wheel->Position(); flag->SetLocalPosition({0.f, 4.f, 1.f}); }},
+        {"a part's rotation read while its parent moves", [&] {
+             wheel->Rotation();
+             flag->SetLocalPosition({1.f, 4.f, 1.f});
+             wheel->Rotation();
+         }},
+        {"a part's position read while its parent turns", [&] {
+             wheel->Position();
+             flag->SetLocalEulerAngles({10.f, 0.f, 5.f});
+             wheel->Position();
+         }},
+        {"a part turns in place, then its subtree is read", [&] {
+             door->Position();
+             door->SetLocalEulerAngles({0.f, 20.f, 0.f});
+             door->Position();
+             handle->Rotation();
+         }},
+        {"the root scaled, then moved, between reads of one part", [&] {
+             handle->Rotation();
+             root->SetLocalScale({1.f, 2.f, 0.5f});
+             handle->Rotation();
+             root->SetLocalPosition({0.f, 0.f, 0.f});
+             flag->Position();
+         }},
     };
     for (const Step& step : steps) {
         step.apply();
