@@ -49,13 +49,25 @@ double TweenPath::ParameterAt(float percentage) const {
     const float p = std::clamp(percentage, 0.f, 1.f);
     const float target = p * Length();
     const size_t n = m_cumulative.size();
-    const size_t upper = static_cast<size_t>(std::upper_bound(m_cumulative.begin(), m_cumulative.end(), target) -
-                                             m_cumulative.begin());
+    const size_t upper = SampleAbove(target);
     const size_t k = std::min(upper == 0 ? 0 : upper - 1, n - 2);
     const float span = m_cumulative[k + 1] - m_cumulative[k];
     const double frac = span > 0.f ? std::clamp((target - m_cumulative[k]) / span, 0.f, 1.f) : 0.0;
     const double perSegment = m_type == PathType::Linear ? 1.0 : static_cast<double>(m_resolution);
     return (static_cast<double>(k) + frac) / perSegment;
+}
+
+size_t TweenPath::SampleAbove(float target) const {
+    const std::vector<float>& c = m_cumulative;
+    const size_t n = c.size();
+    // The lengths only grow, so the sample `i` with c[i - 1] <= target < c[i] is the
+    // one upper_bound finds (a path with an infinite or NaN length is searched).
+    if (std::isfinite(c.back())) {
+        for (size_t i = m_lastSample; i <= n && i <= m_lastSample + 1; ++i)
+            if ((i == 0 || !(target < c[i - 1])) && (i == n || target < c[i])) return m_lastSample = i;
+    }
+    m_lastSample = static_cast<size_t>(std::upper_bound(c.begin(), c.end(), target) - c.begin());
+    return m_lastSample;
 }
 
 size_t TweenPath::SegmentOf(double u, float& t) const {
@@ -67,6 +79,10 @@ size_t TweenPath::SegmentOf(double u, float& t) const {
 glm::vec3 TweenPath::CurvePoint(double u) const {
     float t;
     const size_t seg = SegmentOf(u, t);
+    return PointOn(seg, t);
+}
+
+glm::vec3 TweenPath::PointOn(size_t seg, float t) const {
     if (m_type == PathType::Linear) return glm::mix(m_points[seg], m_points[seg + 1], t);
     const Cubic& k = m_cubics[seg];
     const float t2 = t * t;
@@ -74,9 +90,7 @@ glm::vec3 TweenPath::CurvePoint(double u) const {
     return 0.5f * (k.c3 * t3 + k.c2 * t2 + k.c1 * t + k.c0);
 }
 
-glm::vec3 TweenPath::CurveDerivative(double u) const {
-    float t;
-    const size_t seg = SegmentOf(u, t);
+glm::vec3 TweenPath::DerivativeOn(size_t seg, float t) const {
     if (m_type == PathType::Linear) return m_points[seg + 1] - m_points[seg];
     const Cubic& k = m_cubics[seg];
     return 0.5f * (3.f * k.c3 * (t * t) + 2.f * k.c2 * t + k.c1);
@@ -91,11 +105,13 @@ glm::vec3 TweenPath::PointAt(float percentage) const {
 
 glm::vec3 TweenPath::TangentAt(float percentage) const {
     if (m_points.size() < 2) return glm::vec3(0.f);
-    return TangentAt(percentage, ParameterAt(percentage));
+    float t;
+    const size_t seg = SegmentOf(ParameterAt(percentage), t);
+    return TangentAt(percentage, seg, t);
 }
 
-glm::vec3 TweenPath::TangentAt(float percentage, double u) const {
-    const glm::vec3 tangent = CurveDerivative(u);
+glm::vec3 TweenPath::TangentAt(float percentage, size_t seg, float t) const {
+    const glm::vec3 tangent = DerivativeOn(seg, t);
     if (glm::dot(tangent, tangent) > 1e-12f) return tangent;
     // A cusp of the curve: use the chord around the point instead.
     const float p = std::clamp(percentage, 0.f, 1.f);
@@ -108,11 +124,12 @@ void TweenPath::PointAndTangentAt(float percentage, glm::vec3& point, glm::vec3&
         tangent = glm::vec3(0.f);
         return;
     }
-    const double u = ParameterAt(percentage);
+    float t;
+    const size_t seg = SegmentOf(ParameterAt(percentage), t);
     if (percentage <= 0.f) point = m_points.front();
     else if (percentage >= 1.f) point = m_points.back();
-    else point = CurvePoint(u);
-    tangent = TangentAt(percentage, u);
+    else point = PointOn(seg, t);
+    tangent = TangentAt(percentage, seg, t);
 }
 
 }  // namespace platform

@@ -36,9 +36,13 @@ private:
     size_t Segments() const { return m_points.size() - 1; }
     // Curve parameter u in [0, segments] (integer part = segment) for a length fraction.
     double ParameterAt(float percentage) const;
+    // Index of the first sample whose cumulative length exceeds `target` (upper_bound).
+    size_t SampleAbove(float target) const;
     glm::vec3 CurvePoint(double u) const;
-    glm::vec3 CurveDerivative(double u) const;
-    glm::vec3 TangentAt(float percentage, double u) const;
+    // Point and derivative on segment `seg` at local parameter t.
+    glm::vec3 PointOn(size_t seg, float t) const;
+    glm::vec3 DerivativeOn(size_t seg, float t) const;
+    glm::vec3 TangentAt(float percentage, size_t seg, float t) const;
     // Segment index and local parameter t in [0,1] of a curve parameter.
     size_t SegmentOf(double u, float& t) const;
 
@@ -54,6 +58,9 @@ private:
     // Cumulative length at each sample; samples sit at u = k / resolution
     // (Catmull-Rom) or at the waypoints (straight segments).
     std::vector<float> m_cumulative;
+    // Where the last query found its sample: a tween asks for growing
+    // percentages, so the next answer is mostly this one or the one after.
+    mutable size_t m_lastSample = 0;
 };
 
 }  // namespace platform

@@ -86,6 +86,32 @@ TEST(TweenPath, PointAndTangentTogetherEqualTheSeparateQueries) {
     }
 }
 
+TEST(TweenPath, AnswersDoNotDependOnTheOrderOfQueries) {
+    // A path remembers where its last query landed; asking forwards, backwards,
+    // in jumps or repeatedly must give, bit for bit, what a fresh path gives.
+    const std::vector<glm::vec3> points{{0, 0, 0}, {3, 1, 4}, {3, 1, 4.5f}, {-2, 0, 9}, {6, 2, 9}};
+    const std::vector<float> orders[] = {
+        {0.f, 0.01f, 0.02f, 0.1f, 0.3f, 0.31f, 0.6f, 0.9f, 0.999f, 1.f},
+        {1.f, 0.8f, 0.79f, 0.5f, 0.2f, 0.f, -0.1f},
+        {0.5f, 0.05f, 0.95f, 0.5f, 0.5f, 0.25f, 0.75f, 2.f, 0.33f},
+    };
+    auto same = [](const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (PathType type : {PathType::CatmullRom, PathType::Linear}) {
+        for (const auto& order : orders) {
+            const TweenPath reused(points, type, 7);
+            for (float p : order) {
+                const TweenPath fresh(points, type, 7);
+                glm::vec3 point, tangent, freshPoint, freshTangent;
+                reused.PointAndTangentAt(p, point, tangent);
+                fresh.PointAndTangentAt(p, freshPoint, freshTangent);
+                EXPECT_TRUE(same(point, freshPoint)) << p;
+                EXPECT_TRUE(same(tangent, freshTangent)) << p;
+                EXPECT_TRUE(same(reused.PointAt(p), TweenPath(points, type, 7).PointAt(p))) << p;
+            }
+        }
+    }
+}
+
 TEST(TweenPath, ConsecutiveDuplicatesAreMergedAndDegenerateInputIsSafe) {
     TweenPath dup({{0, 0, 0}, {0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, PathType::CatmullRom);
     EXPECT_EQ(dup.Points().size(), 3u);
