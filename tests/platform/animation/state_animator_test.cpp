@@ -137,6 +137,38 @@ TEST_F(StateAnimatorTest, MotionsShowOnTheNodeAndFinishedMotionsMoveOn) {
     EXPECT_NEAR(n->LocalEulerAngles().y, 22.5f, 0.5f);
 }
 
+TEST_F(StateAnimatorTest, AStillPoseIsWrittenBackAndFollowsItsStateAndLists) {
+    // States whose pose no longer changes (no duration, or a motion that ended)
+    // still hold the node against other writers, and each state (and each reading
+    // of the lists) shows its own pose, even where the motion fraction is the same.
+    StateAnimator* a = Make({"Idle", "Up"},
+                            {"Idle: scale 1,1,1 > 1,1,1; duration 0", "Up: scale 2 > 3; rotation 0,0,0 > 0,90,0; duration 0.1"},
+                            {"Idle -> Up on Up", "Up -> Idle on Down"});
+    Node* n = a->GetNode();
+    Frames(2);
+    EXPECT_EQ(n->LocalScale(), glm::vec3(1.f));
+    n->SetLocalScale(5.f);
+    Frames(1);
+    EXPECT_EQ(n->LocalScale(), glm::vec3(1.f)) << "the still pose is written again";
+    a->SetTrigger("Up");
+    Frames(12);  // past the end of Up's motion: k stays 1, like Idle's
+    EXPECT_EQ(n->LocalScale(), glm::vec3(3.f));
+    const glm::quat turned = n->LocalRotation();
+    EXPECT_NEAR(n->LocalEulerAngles().y, 90.f, 1e-3f);
+    n->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+    n->SetLocalScale(7.f);
+    Frames(1);
+    EXPECT_EQ(n->LocalScale(), glm::vec3(3.f));
+    EXPECT_EQ(n->LocalRotation(), turned);
+    a->SetTrigger("Down");
+    Frames(2);
+    EXPECT_EQ(n->LocalScale(), glm::vec3(1.f)) << "back in Idle, which also has k = 1";
+    a->motions = {"Idle: scale 4,4,4 > 4,4,4; duration 0"};
+    a->Reload();
+    Frames(1);
+    EXPECT_EQ(n->LocalScale(), glm::vec3(4.f)) << "a new reading of the lists";
+}
+
 // After frames in which nothing could fire, a transition fires on the very frame
 // its last condition comes true: a bool, a trigger, or the end of the motion.
 TEST_F(StateAnimatorTest, AQuietStateMovesOnTheFrameItsLastConditionHolds) {
