@@ -85,8 +85,19 @@ bool FarAtLeast(float len, float prefLen, double cosOff, float bound) {
 // list must be made again, and how much further out than the reach it looks.
 constexpr float kNearMove = 8.f;
 
-const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem& nav, const glm::vec2& p,
-                                                          float reach) const {
+// Inline: asked once per Avoid call, and the kept list nearly always serves.
+inline const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem& nav, const glm::vec2& p,
+                                                                 float reach) const {
+    // The list is made for a reach a little above the asked one (which wavers with the
+    // length of the wanted velocity) and serves any reach up to that.
+    if (m_obstaclesOf != &nav || m_obstaclesVersion != nav.ObstaclesVersion() || !m_nearValid ||
+        !(reach <= m_nearReach && reach >= 0.5f * m_nearReach && std::fabs(p.x - m_nearAt.x) <= kNearMove &&
+          std::fabs(p.y - m_nearAt.y) <= kNearMove))
+        ListNearObstacles(nav, p, reach);
+    return m_near;
+}
+
+void RVOController::ListNearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const {
     if (m_obstaclesOf != &nav || m_obstaclesVersion != nav.ObstaclesVersion()) {
         m_obstaclesOf = &nav;
         m_obstaclesVersion = nav.ObstaclesVersion();
@@ -116,11 +127,6 @@ const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem
                                static_cast<uint32_t>(o.world.size())});
         });
     }
-    // The list is made for a reach a little above the asked one (which wavers with the
-    // length of the wanted velocity) and serves any reach up to that.
-    if (m_nearValid && reach <= m_nearReach && reach >= 0.5f * m_nearReach &&
-        std::fabs(p.x - m_nearAt.x) <= kNearMove && std::fabs(p.y - m_nearAt.y) <= kNearMove)
-        return m_near;
     const float listed = reach + (std::fabs(reach) * 0.01f + 0.5f);
     // A span is left out only when it is further than the reach from anywhere within
     // kNearMove of p, by a slack in double far above the rounding of Avoid's float test.
@@ -137,7 +143,6 @@ const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem
     m_nearAt = p;
     m_nearReach = listed;
     m_nearValid = true;
-    return m_near;
 }
 
 // Inline: every candidate's scan asks for the edges it reaches, most already worked out.
@@ -212,7 +217,12 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         // same steps as glm::length). The coordinates are read one by one: a copy of
         // the whole position would go through the stack.
         const float dx = node->Position().x - px, dz = node->Position().z - pz;
-        if (std::sqrt(dx * dx + dz * dz) > within + rvo->radius) continue;
+        const float limit = within + rvo->radius;
+        // sqrt(fl(dx * dx)) is |dx| exactly and the sum only rounds up from there, so an
+        // agent further than the limit along one axis is out (for a limit far above the
+        // squares' underflow).
+        if (limit >= 1e-10f && (std::fabs(dx) > limit || std::fabs(dz) > limit)) continue;
+        if (std::sqrt(dx * dx + dz * dz) > limit) continue;
         if (std::fabs(node->Position().y - py) > 0.5f * (ownHeight + rvo->height) + 1.f) continue;
         const glm::vec2 rel(dx, dz);
         if (!a->IsActiveAndEnabled() || !rvo->IsActiveAndEnabled()) continue;

@@ -77,6 +77,8 @@ private:
     // The spans that may be within `reach` of p: those near where the list was last
     // made, made again when the agent moved away from there or the obstacles changed.
     const std::vector<uint32_t>& NearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const;
+    // The obstacles' terms made again, and the list for p and reach.
+    void ListNearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const;
     // The edge with its terms for self at p, worked out on first use.
     const Edge& Filled(Edge& e, const glm::vec2& p) const;
     void FillEdge(Edge& e, const glm::vec2& p) const;
