@@ -51,11 +51,6 @@ UpgradePhase IslandInfo::OpenedBy(UpgradePhase phase) {
     }
 }
 
-BuildProgress* IslandInfo::Progress(UpgradePhase phase) const {
-    const int p = static_cast<int>(phase);
-    return p >= 0 && p < kPhases ? m_byPhase[static_cast<size_t>(p)] : nullptr;
-}
-
 void IslandInfo::Reset() {
     for (auto& [phase, progress] : progressDic) progress->Reset();
 }

@@ -15,7 +15,10 @@ class IslandInfo {
 public:
     explicit IslandInfo(int islandID);
 
-    BuildProgress* Progress(UpgradePhase phase) const;
+    BuildProgress* Progress(UpgradePhase phase) const {
+        const int p = static_cast<int>(phase);
+        return p >= 0 && p < kPhases ? m_byPhase[static_cast<size_t>(p)] : nullptr;
+    }
     double GetPerSecondIncome() const { return GetPerSecondIncome(nullptr, 0); }
     // The income per second with one upgrade at another level (a planned purchase).
     double GetPerSecondIncome(const UpgradeInfo* changed, int changedLevel) const;

@@ -23,7 +23,7 @@ namespace game {
 
 class LandPoint;
 
-class SandTruck : public Truck {
+class SandTruck final : public Truck {
 public:
     static constexpr TruckUpgrades kUpgrades{UpgradePhase::Sand, UpgradeType::SandTruckSpeed,
                                              UpgradeType::SandTruckIncome, UpgradeType::SandTruckNumber};

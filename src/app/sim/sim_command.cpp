@@ -116,17 +116,16 @@ public:
         const game::IslandInfo* info = islands.GetCurIslandInfo();
         if (!info) return;
         const int id = islands.CurIslandID();
-        State states[5];
-        bool changed = m_island != id;
+        unsigned flags = 0;  // two bits a phase: open, complete
         for (int p = 0; p <= 4; ++p) {
             const auto* progress = info->Progress(static_cast<UpgradePhase>(p));
-            states[p] = {progress->CanUpgrade(), progress->IsComplete()};
-            changed = changed || !(states[p] == m_state[p]);
+            flags |= ((progress->CanUpgrade() ? 1u : 0u) | (progress->IsComplete() ? 2u : 0u)) << (2 * p);
         }
         // Most frames change no phase: nothing to record.
-        if (!changed) return;
+        if (m_island == id && flags == m_flags) return;
+        m_flags = flags;
         for (int p = 0; p <= 4; ++p) {
-            const State now = states[p];
+            const State now{(flags >> (2 * p) & 1u) != 0, (flags >> (2 * p) & 2u) != 0};
             State& before = m_state[p];
             const bool sameIsland = m_island == id;
             if (!sameIsland) before = State{};  // a new island: its Sand phase opens now
@@ -145,9 +144,9 @@ private:
     struct State {
         bool open = false;
         bool complete = false;
-        bool operator==(const State&) const = default;
     };
     State m_state[5];
+    unsigned m_flags = 0;  // the phases' flags at the last call (all closed at first, as m_state)
     int m_island = 0;
 };
 

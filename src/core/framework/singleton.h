@@ -22,14 +22,10 @@ public:
 template <typename T>
 class Singleton : public ISingleton {
 public:
+    // Asked for many times a frame: the first-use path stays out of line.
     static T& Instance() {
-        if (!s_instance) {
-            s_instance = new T();
-            SingletonRegistry::Add([] {
-                delete s_instance;
-                s_instance = nullptr;
-            });
-        }
+        if (!s_instance) [[unlikely]]
+            Create();
         return *s_instance;
     }
     static bool Exists() { return s_instance != nullptr; }
@@ -38,6 +34,13 @@ protected:
     Singleton() = default;
 
 private:
+    [[gnu::noinline, gnu::cold]] static void Create() {
+        s_instance = new T();
+        SingletonRegistry::Add([] {
+            delete s_instance;
+            s_instance = nullptr;
+        });
+    }
     static inline T* s_instance = nullptr;
 };
 
