@@ -112,7 +112,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         // New local = inverse(new parent world) * old world, split back into T, R, S.
         const glm::mat4 local = parent ? parent->WorldToLocalMatrix() * oldWorld : oldWorld;
         m_localPosition = glm::vec3(local[3]);
-        m_localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * oldRotation) : oldRotation;
+        m_localRotation = parent ? glm::normalize(parent->InverseRotation() * oldRotation) : oldRotation;
         const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(m_localRotation)) * glm::mat3(local);
         m_localScale = glm::vec3(unrotated[0][0], unrotated[1][1], unrotated[2][2]);
     }
@@ -237,6 +237,7 @@ void Node::RecomputeRotation() const {
         m_worldRotation = m_localRotation;
     }
     m_rotationDirty = false;
+    m_inverseRotationKnown = false;
 }
 
 void Node::RecomputeMatrix() const {
@@ -261,7 +262,7 @@ void Node::SetLocalRotation(const glm::quat& rotation) {
 }
 
 void Node::SetRotation(const glm::quat& rotation) {
-    SetLocalRotation(m_parent ? glm::inverse(m_parent->Rotation()) * rotation : rotation);
+    SetLocalRotation(m_parent ? m_parent->InverseRotation() * rotation : rotation);
 }
 
 glm::vec3 Node::LocalEulerAngles() const { return math::QuatToEuler(m_localRotation); }
@@ -271,7 +272,7 @@ void Node::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::EulerToQ
 
 glm::vec3 Node::LossyScale() const {
     const glm::mat4& world = LocalToWorldMatrix();
-    const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(m_worldRotation)) * glm::mat3(world);
+    const glm::mat3 unrotated = glm::mat3_cast(InverseRotation()) * glm::mat3(world);
     return {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
 }
 
@@ -291,7 +292,7 @@ void Node::RecomputeInverse() const {
         m_worldToLocal = glm::inverse(m_localToWorld);
     } else {
         // A zero scale has no inverse; undo position and rotation only, so no NaN spreads.
-        m_worldToLocal = glm::mat4_cast(glm::inverse(m_worldRotation));
+        m_worldToLocal = glm::mat4_cast(InverseRotation());
         m_worldToLocal = glm::translate(m_worldToLocal, -glm::vec3(m_localToWorld[3]));
     }
     m_inverseDirty = false;
@@ -308,7 +309,7 @@ glm::vec3 Node::InverseTransformPoint(const glm::vec3& point) const {
 glm::vec3 Node::TransformDirection(const glm::vec3& direction) const { return Rotation() * direction; }
 
 glm::vec3 Node::InverseTransformDirection(const glm::vec3& direction) const {
-    return glm::inverse(Rotation()) * direction;
+    return InverseRotation() * direction;
 }
 
 glm::vec3 Node::TransformVector(const glm::vec3& vector) const {

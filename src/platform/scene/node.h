@@ -202,6 +202,16 @@ private:
     void MarkChildren(bool rotation);
     void RecomputePosition() const;
     void RecomputeRotation() const;
+    // inverse(Rotation()), kept until the world rotation changes: children set in
+    // world space ask it of a still parent every frame.
+    const glm::quat& InverseRotation() const {
+        if (m_rotationDirty) RecomputeRotation();
+        if (!m_inverseRotationKnown) {
+            m_inverseRotation = glm::inverse(m_worldRotation);
+            m_inverseRotationKnown = true;
+        }
+        return m_inverseRotation;
+    }
     void RecomputeMatrix() const;
     void RecomputeInverse() const;
     // Stores a new local value; false when it equals the old one bit for bit
@@ -237,12 +247,14 @@ private:
     // stops early.
     mutable glm::vec3 m_worldPosition{0.f};
     mutable glm::quat m_worldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable glm::quat m_inverseRotation{1.f, 0.f, 0.f, 0.f};
     mutable glm::mat4 m_localToWorld{1.f};
     mutable glm::mat4 m_worldToLocal{1.f};
     mutable bool m_positionDirty = true;
     mutable bool m_rotationDirty = true;
     mutable bool m_matrixDirty = true;
     mutable bool m_inverseDirty = true;
+    mutable bool m_inverseRotationKnown = false;
     // Every child has a stale world position (rotation); true while there are
     // none. A child's recompute clears it, so children nobody read since the
     // last marking are not visited again.

@@ -291,6 +291,8 @@ void ExpectFreshWorld(const Node* node, const char* what) {
     EXPECT_TRUE(SameBits(node->Position(), glm::vec3(world[3]))) << what << ": " << node->Name();
     EXPECT_TRUE(SameBits(node->Rotation(), rotation)) << what << ": " << node->Name();
     EXPECT_TRUE(SameBits(node->WorldToLocalMatrix(), glm::inverse(world))) << what << ": " << node->Name();
+    const glm::vec3 v(0.3f, -1.2f, 2.5f);
+    EXPECT_TRUE(SameBits(node->InverseTransformDirection(v), glm::inverse(rotation) * v)) << what << ": " << node->Name();
 }
 
 struct Step {
@@ -383,6 +385,13 @@ TEST_F(TransformTest, SiblingsReadAtDifferentTimesFollowEveryEdit) {
              door->SetLocalEulerAngles({0.f, 20.f, 0.f});
              door->Position();
              handle->Rotation();
+         }},
+        {"a part set in world space before and after its parent turns", [&] {
+             const glm::quat aim = math::EulerToQuat({0.f, 45.f, 0.f});
+             wheel->SetRotation(aim);
+             flag->SetLocalEulerAngles({0.f, 60.f, 20.f});
+             wheel->SetRotation(aim);
+             EXPECT_TRUE(SameRotation(wheel->Rotation(), aim));
          }},
         {"the root scaled, then moved, between reads of one part", [&] {
              handle->Rotation();
