@@ -88,6 +88,10 @@ float NavAgent::RemainingFrom(const glm::vec3& p) const {
 bool NavAgent::RemainingWithin(const glm::vec3& p, float limit) const {
     // On the last leg the sum is the one distance.
     if (m_corner + 1 >= m_path.size()) return DistXZ(p, m_path[std::min(m_corner, m_path.size() - 1)]) <= limit;
+    return TailWithin(p, limit);
+}
+
+bool NavAgent::TailWithin(const glm::vec3& p, float limit) const {
     // The float sum of n lengths is within a few n roundings of the exact one; the
     // slack is far above that, so only a sum near the limit is worked out term by term.
     const double dx = static_cast<double>(p.x) - m_path[m_corner].x;
@@ -136,7 +140,7 @@ NavAgent::~NavAgent() {
 
 void NavAgent::Update() {
     Node* node = GetNode();
-    const float dt = GetScene()->Time().deltaTime;
+    const float dt = node->GetScene()->Time().deltaTime;
     glm::vec3 pos = node->Position();
     if (!canMove) {
         m_velocity = glm::vec3(0.f);
@@ -148,8 +152,10 @@ void NavAgent::Update() {
     // Moved by someone else (a scripted move, a teleport): the old path may lead back.
     const bool jumped = DistXZ(pos, m_lastPosition) > std::max(2.f, maxSpeed * std::max(dt, 1.f / 30.f) * 3.f);
     m_repathTimer -= dt;
+    // A destination that is the very point searched for has not moved.
+    const auto destinationMoved = [&] { return !math::SameBits(destination, m_searchedFor) && DestinationMovedSinceSearch(); };
     if (canSearch && HasDestination() &&
-        (DestinationMovedSinceSearch() || !m_wasMoving || jumped || (repathRate > 0.f && m_repathTimer <= 0.f)))
+        (destinationMoved() || !m_wasMoving || jumped || (repathRate > 0.f && m_repathTimer <= 0.f)))
         SearchPath();
     m_wasMoving = true;
     if (dt <= 0.f) return;
@@ -196,7 +202,8 @@ void NavAgent::Update() {
             }
         }
     }
-    ApplyGravity(next, dt);
+    if (gravity == glm::vec3(0.f)) m_verticalSpeed = 0.f;  // the height stays as it is
+    else ApplyGravity(next, dt);
 
     const glm::vec3 moved = next - pos;
     m_velocity = moved / dt;
@@ -218,16 +225,28 @@ void NavAgent::Update() {
 
 glm::quat NavAgent::Turned(const glm::quat& from, const glm::vec3& flat, float maxTurn) {
     // Most frames turn from the rotation of the last towards the same direction:
-    // the same inputs, bit for bit, give the same rotation.
-    if (m_turn.valid && math::SameBits(m_turn.from, from) && math::SameBits(m_turn.flat, flat) &&
-        math::SameBits(m_turn.maxTurn, maxTurn))
-        return m_turn.to;
-    const float current = math::QuatToYaw(from);
-    const float wanted = math::SignedAngle(math::kForward, flat, math::kUp);
-    const float delta = math::DeltaAngle(current, wanted);
-    const float yaw = current + std::clamp(delta, -maxTurn, maxTurn);
-    m_turn = {from, flat, maxTurn, math::AngleAxis(yaw, math::kUp), true};
-    return m_turn.to;
+    // the same inputs, bit for bit, give the same rotation. Often only one of them
+    // changed, so each step keeps its own last input and answer.
+    TurnMemo& t = m_turn;
+    const bool sameFrom = t.valid && math::SameBits(t.from, from);
+    const bool sameFlat = t.valid && math::SameBits(t.flat, flat);
+    if (sameFrom && sameFlat && math::SameBits(t.maxTurn, maxTurn)) return t.to;
+    if (!sameFrom) {
+        t.from = from;
+        t.current = math::QuatToYaw(from);
+    }
+    if (!sameFlat) {
+        t.flat = flat;
+        t.wanted = math::SignedAngle(math::kForward, flat, math::kUp);
+    }
+    const float yaw = t.current + std::clamp(math::DeltaAngle(t.current, t.wanted), -maxTurn, maxTurn);
+    if (!t.valid || !math::SameBits(t.yaw, yaw)) {
+        t.yaw = yaw;
+        t.to = math::AngleAxis(yaw, math::kUp);
+    }
+    t.maxTurn = maxTurn;
+    t.valid = true;
+    return t.to;
 }
 
 void NavAgent::Face(Node& node, const glm::quat& rotation) {
@@ -244,10 +263,6 @@ void NavAgent::Face(Node& node, const glm::quat& rotation) {
 }
 
 void NavAgent::ApplyGravity(glm::vec3& position, float dt) {
-    if (gravity == glm::vec3(0.f)) {
-        m_verticalSpeed = 0.f;
-        return;
-    }
     m_verticalSpeed += gravity.y * dt;
     float y = position.y + m_verticalSpeed * dt;
     // Ground under the agent: the walkable layers of its graph, else "Default".

@@ -81,7 +81,10 @@ private:
     // RemainingFrom(p) <= limit (for a path that is not empty), deciding most far-off
     // cases from the path's tail lengths.
     bool RemainingWithin(const glm::vec3& p, float limit) const;
+    // RemainingWithin for a path with corners ahead of the next one.
+    bool TailWithin(const glm::vec3& p, float limit) const;
     void LookUpController(const Node& node) const;
+    // Falls by a non-zero gravity onto the ground below.
     void ApplyGravity(glm::vec3& position, float dt);
     // The rotation turned from `from` towards the travel direction `flat` by at most maxTurn degrees.
     glm::quat Turned(const glm::quat& from, const glm::vec3& flat, float maxTurn);
@@ -103,11 +106,13 @@ private:
     bool m_reachedEnd = false;
     bool m_pathComplete = false;
     bool m_wasMoving = true;
-    // The last turn worked out and the last rotation set, with what they were worked out from.
+    // The last turn worked out and the last rotation set, with what they were worked out from:
+    // the yaw `current` of `from`, the yaw `wanted` towards `flat`, and `to` turned to `yaw`.
     struct TurnMemo {
         glm::quat from;
         glm::vec3 flat;
         float maxTurn;
+        float current, wanted, yaw;
         glm::quat to;
         bool valid = false;
     } m_turn;

@@ -106,6 +106,27 @@ TEST_F(NavAgentTest, TurnsFromRotationsSetByOthersAndUnderATurningParent) {
     EXPECT_NEAR(a->GetNode()->LocalEulerAngles().y, 70.f, 1e-3f);
 }
 
+// Settled on a heading, the agent turns from the rotation it holds towards a new
+// direction; with the direction kept, from each new rotation, and at a new rate.
+TEST_F(NavAgentTest, TurnsTowardsANewDirectionFromTheRotationItHolds) {
+    NavAgent* a = Agent("truck", {-60, 0, -60});
+    a->rotationSpeed = 60.f;  // a degree a frame
+    a->destination = {60, 0, -60};
+    Frames(120);
+    const auto yaw = [&] { return a->GetNode()->EulerAngles().y; };
+    ASSERT_NEAR(yaw(), 90.f, 1e-3f);
+    a->destination = a->GetNode()->Position() + glm::vec3(0, 0, 100);  // +z: a yaw of 0
+    Frames(1);
+    EXPECT_NEAR(yaw(), 89.f, 1e-3f);
+    Frames(1);
+    EXPECT_NEAR(yaw(), 88.f, 1e-3f);
+    a->rotationSpeed = 120.f;
+    Frames(1);
+    EXPECT_NEAR(yaw(), 86.f, 1e-3f);
+    Frames(60);
+    EXPECT_NEAR(yaw(), 0.f, 1e-3f);
+}
+
 TEST_F(NavAgentTest, FollowsTheSearchedPathAroundAWall) {
     Wall(-2, -40, 2, 40);
     nav().UpdateGraphs(Bounds{{0, 0, 0}, {10, 10, 50}});
