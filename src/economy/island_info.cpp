@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "economy/island_mgr.h"
 #include "economy/upgrade_mgr.h"
 #include "platform/log.h"
 
@@ -89,6 +90,15 @@ double IslandInfo::GetPerSecondIncome(const UpgradeInfo* changed, int changedLev
         r += income(UpgradeType::BuildWorkerIncome) * profit(UpgradeType::BuildWorkerCapacity) *
              profit(UpgradeType::BuildWorkerNumber) / 20;
     return r;
+}
+
+double CurIslandIncome::Get() {
+    if (!m_known) {
+        const IslandInfo* island = IslandMgr::Instance().GetCurIslandInfo();
+        m_value = island ? island->GetPerSecondIncome() : 0.0;
+        m_known = true;
+    }
+    return m_value;
 }
 
 }  // namespace game

@@ -36,4 +36,16 @@ private:
     std::array<BuildProgress*, kPhases> m_byPhase{};
 };
 
+// The current island's income per second for one refresh of several price tags: worked out when
+// the first tag needs it and the same for the others, as nothing a tag does changes it (0 without
+// an island).
+class CurIslandIncome {
+public:
+    double Get();
+
+private:
+    bool m_known = false;
+    double m_value = 0;
+};
+
 }  // namespace game

@@ -56,12 +56,6 @@ void IslandMgr::SetFirstGame(bool value) {
     LocalSave::SetInt("FirstGame", value ? 1 : 0);
 }
 
-IslandInfo* IslandMgr::GetIslandInfo(int islandID) const {
-    return islandID >= 1 && islandID <= MaxIslandNumber ? m_byId[static_cast<size_t>(islandID)] : nullptr;
-}
-
-IslandInfo* IslandMgr::GetCurIslandInfo() const { return GetIslandInfo(m_islandID); }
-
 bool IslandMgr::IsCurBuildComplete() const {
     const IslandInfo* info = GetCurIslandInfo();
     return info && info->Progress(UpgradePhase::Build)->IsComplete();

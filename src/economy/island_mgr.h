@@ -19,8 +19,10 @@ public:
 
     void Init();
     void InitMsg();
-    IslandInfo* GetCurIslandInfo() const;
-    IslandInfo* GetIslandInfo(int islandID) const;
+    IslandInfo* GetCurIslandInfo() const { return GetIslandInfo(m_islandID); }
+    IslandInfo* GetIslandInfo(int islandID) const {
+        return islandID >= 1 && islandID <= MaxIslandNumber ? m_byId[static_cast<size_t>(islandID)] : nullptr;
+    }
     void RefreshIslandIncome();
     void NextWorld();
     bool World1Complete() const { return m_islandID + m_resetNumber > 1; }

@@ -4,6 +4,7 @@
 #include "core/state/launch.h"
 #include "core/util/tool_mgr.h"
 #include "economy/build_progress.h"
+#include "economy/island_info.h"
 #include "economy/island_mgr.h"
 #include "economy/upgrade_info.h"
 #include "meta/my_ad_manager.h"
@@ -49,13 +50,17 @@ bool TruckUnlockUI::ShowVideoButton(bool canUpgrade, double cost, double perSeco
 }
 
 void TruckUnlockUI::Refresh() {
+    CurIslandIncome income;
+    Refresh(income);
+}
+
+void TruckUnlockUI::Refresh(CurIslandIncome& islandIncome) {
     if (!upgradeInfo) return;
     if (txtCost) m_costLabel.SetText(txtCost, upgradeInfo->Cost == 0 ? std::string_view("Free") : m_costText.Of(upgradeInfo->Cost, false, 3));
     const bool c = upgradeInfo->CanUpgrade();
     if (goGray) goGray->SetActive(!c);
     if (btnAD) {
-        const IslandInfo* island = IslandMgr::Instance().GetCurIslandInfo();
-        const double income = island ? island->GetPerSecondIncome() : 0.0;
+        const double income = islandIncome.Get();
         // Without Launch (a bare test scene) the start-up countdown counts as over.
         const int leftTime = Launch::Exists() ? Launch::Instance().LeftTime() : 0;
         btnAD->GetNode()->SetActive(ShowVideoButton(c, upgradeInfo->Cost, income, leftTime));

@@ -20,6 +20,7 @@ class Text;
 namespace game {
 
 class BuildProgress;
+class CurIslandIncome;
 class UpgradeInfo;
 
 class TruckUnlockUI : public platform::Component {
@@ -32,6 +33,8 @@ public:
 
     void SetData(UpgradeInfo* info, BuildProgress* progress);
     void Refresh();
+    // The same within a refresh of every sign, which share the island's income.
+    void Refresh(CurIslandIncome& islandIncome);
     void OnBtnUpgradeClick();
     void OnBtnADClick();
     void SuccessAD();

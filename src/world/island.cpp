@@ -416,9 +416,9 @@ void Island::RefreshCEOAddition() {
 }
 
 void Island::RefreshTruckUnlockUI() {
-    IslandUnits::RefreshTruckUnlockUI(sandTruckUnlockUI);
-    IslandUnits::RefreshTruckUnlockUI(grassTruckUnlockUI);
-    IslandUnits::RefreshTruckUnlockUI(brickTruckUnlockUI);
+    CurIslandIncome income;
+    for (platform::Node* sign : {sandTruckUnlockUI, grassTruckUnlockUI, brickTruckUnlockUI})
+        IslandUnits::RefreshTruckUnlockUI(sign, income);
 }
 
 void Island::RefreshAircraft() {

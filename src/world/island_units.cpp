@@ -1,6 +1,7 @@
 #include "world/island_units.h"
 
 #include "core/pool/object_pool.h"
+#include "economy/island_info.h"
 #include "platform/log.h"
 #include "platform/scene/node.h"
 #include "units/brick_truck.h"
@@ -99,7 +100,11 @@ void IslandUnits::SetTruckUnlockData(platform::Node* sign, UpgradeInfo* upgradeI
     if (auto* ui = sign ? sign->GetComponent<TruckUnlockUI>() : nullptr) ui->SetData(upgradeInfo, buildProgress);
 }
 void IslandUnits::RefreshTruckUnlockUI(platform::Node* sign) {
-    if (auto* ui = sign ? sign->GetComponent<TruckUnlockUI>() : nullptr) ui->Refresh();
+    CurIslandIncome income;
+    RefreshTruckUnlockUI(sign, income);
+}
+void IslandUnits::RefreshTruckUnlockUI(platform::Node* sign, CurIslandIncome& income) {
+    if (auto* ui = sign ? sign->GetComponent<TruckUnlockUI>() : nullptr) ui->Refresh(income);
 }
 
 void IslandUnits::HelicopterSetIsland(platform::Node*, Island*) {}

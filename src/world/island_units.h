@@ -18,6 +18,7 @@ class Node;
 namespace game {
 
 class BuildProgress;
+class CurIslandIncome;
 class Island;
 class UpgradeInfo;
 
@@ -55,6 +56,7 @@ public:
     static void AttachTruckUnlockUI(platform::Node* sign);
     static void SetTruckUnlockData(platform::Node* sign, UpgradeInfo* upgradeInfo, BuildProgress* buildProgress);
     static void RefreshTruckUnlockUI(platform::Node* sign);
+    static void RefreshTruckUnlockUI(platform::Node* sign, CurIslandIncome& income);
 
     // --- helicopter pad ("parking")
     static void HelicopterSetIsland(platform::Node* area, Island* island);

@@ -44,8 +44,10 @@ void SandLineProxy::Update() {
     if (!active) return;
     const float step = platform::Engine::Current().Time().deltaTime * kBeltSpeed;
     for (platform::Node* lump : sandList) {
-        lump->SetLocalPosition(lump->LocalPosition() + glm::vec3(0.f, 0.f, step));
-        if (lump->LocalPosition().z > kBeltEndZ) {
+        // The node keeps the value it is given: its z is read back from here.
+        const glm::vec3 moved = lump->LocalPosition() + glm::vec3(0.f, 0.f, step);
+        lump->SetLocalPosition(moved);
+        if (moved.z > kBeltEndZ) {
             lump->SetLocalPosition(kBeltStart);
             AddSand();
         }

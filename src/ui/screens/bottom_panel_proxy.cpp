@@ -166,13 +166,21 @@ void UpgradeBtnView::SetData(UpgradeInfo* info) {
 bool UpgradeBtnView::VideoShowing() const { return btnAD && btnAD->GetNode()->ActiveSelf(); }
 
 bool UpgradeBtnView::VideoOffered() const {
+    CurIslandIncome income;
+    return VideoOffered(income);
+}
+
+bool UpgradeBtnView::VideoOffered(CurIslandIncome& income) const {
     if (!upgradeInfo || upgradeInfo->IsMax() || upgradeInfo->CanUpgrade()) return false;
-    IslandInfo* island = IslandMgr::Instance().GetCurIslandInfo();
-    const double income = island ? island->GetPerSecondIncome() : 0.0;
-    return upgradeInfo->Cost <= kVideoIncomeSeconds * income && Launch::Instance().LeftTime() <= 0;
+    return upgradeInfo->Cost <= kVideoIncomeSeconds * income.Get() && Launch::Instance().LeftTime() <= 0;
 }
 
 void UpgradeBtnView::Refresh() {
+    CurIslandIncome income;
+    Refresh(income);
+}
+
+void UpgradeBtnView::Refresh(CurIslandIncome& income) {
     if (!upgradeInfo) return;
     if (txtCost) {
         if (upgradeInfo->Cost == 0) m_costLabel.SetText(txtCost, "Free");
@@ -186,7 +194,7 @@ void UpgradeBtnView::Refresh() {
     SetColor(imgBtnBg, a ? btnBlueColor : btnGrayColor);
     if (shadow) shadow->SetEffectColor(ToolMgr::HexToColor(a ? shadowBlueColor : shadowGrayColor));
 
-    if (VideoOffered()) {
+    if (VideoOffered(income)) {
         if (canShowAD) return;
         canShowAD = true;
         std::weak_ptr<int> alive = m_alive;
@@ -330,7 +338,8 @@ void BottomPanelProxy::RefreshChooseTip() {
 }
 
 void BottomPanelProxy::RefreshUpgradeView() {
-    for (auto& card : upgradeBtnViews) card->Refresh();
+    CurIslandIncome income;
+    for (auto& card : upgradeBtnViews) card->Refresh(income);
     RefreshFinish();
 }
 

@@ -26,6 +26,7 @@ class Text;
 
 namespace game {
 
+class CurIslandIncome;
 class MainWindow;
 class UpgradeInfo;
 
@@ -67,6 +68,8 @@ public:
 
     void SetData(UpgradeInfo* upgradeInfo);
     void Refresh();
+    // The same within a refresh of every card, which share the island's income.
+    void Refresh(CurIslandIncome& income);
     void OnBtnUpgradeClick();
     void OnBtnADClick();
     void SuccessAD();
@@ -75,6 +78,7 @@ public:
     // The free-level video offer conditions (level below max, not affordable,
     // cheap against the island's income, start-up grace over).
     bool VideoOffered() const;
+    bool VideoOffered(CurIslandIncome& income) const;
     bool VideoShowing() const;
 
     platform::Node* ItemGO;
