@@ -46,6 +46,21 @@ bool IsInside(const fs::path& root, const fs::path& candidate) {
     return !rel.empty() && *rel.begin() != "..";
 }
 
+// Whether `relative` (a name without "..") under the canonical `root` stays inside it with
+// symlinks followed. Only a symlink below the root can lead out, so the parts are looked at
+// one by one and the whole path is resolved only when one of them is a link.
+bool StaysInside(const fs::path& root, const fs::path& relative) {
+    fs::path part = root;
+    for (const fs::path& name : relative) {
+        part /= name;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(part, ec);
+        if (ec || !fs::exists(status)) return true;  // nothing further exists to follow
+        if (fs::is_symlink(status)) return IsInside(root, Normalised(root / relative));
+    }
+    return true;
+}
+
 std::string WithExtension(std::string_view name, std::string_view extension) {
     std::string file(name);
     if (!extension.empty()) {
@@ -107,9 +122,9 @@ std::optional<fs::path> Find(std::string_view resourceName, std::string_view ext
         why = "bad extension";
     if (!why.empty()) return std::nullopt;
     const fs::path root = Normalised(AssetRoot::Root());
-    fs::path candidate = root / WithExtension(resourceName, extension);
+    const fs::path relative = WithExtension(resourceName, extension);
     // Follows symlinks of the existing part, so a link pointing out is caught.
-    if (IsInside(root, Normalised(candidate))) return candidate;
+    if (StaysInside(root, relative)) return root / relative;
     why = "resolves outside the asset root";
     return std::nullopt;
 }
