@@ -455,7 +455,7 @@ bool NearestCell(const GridGraph& g, int tx, int tz, Accept&& accept, int& outX,
 bool LineOfSight(const GridGraph& g, float ox, float oz, const glm::vec3& a, const glm::vec3& b) {
     const float cs = g.CellSize();
     float ax = (a.x - ox) / cs, az = (a.z - oz) / cs, bx = (b.x - ox) / cs, bz = (b.z - oz) / cs;
-    int cx = static_cast<int>(std::floor(ax)), cz = static_cast<int>(std::floor(az));
+    const int cx = static_cast<int>(std::floor(ax)), cz = static_cast<int>(std::floor(az));
     const int ex = static_cast<int>(std::floor(bx)), ez = static_cast<int>(std::floor(bz));
     if (!g.IsWalkable(cx, cz) || !g.IsWalkable(ex, ez)) return false;
     const float dx = bx - ax, dz = bz - az;
@@ -477,25 +477,23 @@ bool LineOfSight(const GridGraph& g, float ox, float oz, const glm::vec3& a, con
     const uint8_t bitX = bitOf(sx, 0), bitZ = bitOf(0, sz), bitXZ = bitOf(sx, sz);
     const int w = g.Width();
     const uint8_t* links = g.LinkData();
-    int i = cz * w + cx;
+    // Both ends lie in the grid: the walk is at the end cell when it is at the end's index.
+    const int end = ez * w + ex;
     const int stepX = sx, stepZ = sz * w;
-    for (int k = 0; k <= steps && (cx != ex || cz != ez); ++k) {
+    int i = cz * w + cx;
+    for (int k = 0; k <= steps && i != end; ++k) {
         constexpr float eps = 1e-5f;
         uint8_t bit;
         int step;
         if (tMaxX < tMaxZ - eps) {
-            cx += sx;
             tMaxX += tdX;
             bit = bitX;
             step = stepX;
         } else if (tMaxZ < tMaxX - eps) {
-            cz += sz;
             tMaxZ += tdZ;
             bit = bitZ;
             step = stepZ;
         } else {  // through a corner
-            cx += sx;
-            cz += sz;
             tMaxX += tdX;
             tMaxZ += tdZ;
             ++k;
@@ -505,7 +503,7 @@ bool LineOfSight(const GridGraph& g, float ox, float oz, const glm::vec3& a, con
         if (!(links[i] & bit)) return false;
         i += step;
     }
-    return cx == ex && cz == ez;
+    return i == end;
 }
 
 // The jump point search over a grid towards the goal cell (gx, gz). Walkability has a
