@@ -31,11 +31,12 @@ PhysicsWorld::StillScope::StillScope(PhysicsWorld& world) : m_world(world) {
 PhysicsWorld::StillScope::~StillScope() { --m_world.m_stillDepth; }
 
 bool PhysicsWorld::AsSynced(const Entry& e) {
-    // glm's == holds when every element is finite and equal, so equal bytes of a finite
-    // matrix answer it at once.
+    // glm's == holds when every element is finite and equal, and the shapes' == when no
+    // element is NaN and each equals, so equal bytes answer them at once.
     const glm::mat4& m = e.collider->GetNode()->LocalToWorldMatrix();
     if (!(e.matrixFinite && std::memcmp(&m, &e.matrix, sizeof(glm::mat4)) == 0) && !(m == e.matrix)) return false;
-    return e.collider->ShapeSignature() == e.shape;
+    const Collider::ShapeKey shape = e.collider->ShapeSignature();
+    return (e.shapeNumbers && std::memcmp(&shape, &e.shape, sizeof(shape)) == 0) || shape == e.shape;
 }
 
 bool PhysicsWorld::StillAsSynced(Entry& e) {
@@ -80,6 +81,13 @@ void PhysicsWorld::Add(Collider* collider) {
     m_dirty.push_back(slot);
 }
 
+void PhysicsWorld::NextStamp() {
+    if (++m_stamp == 0) {
+        for (auto& e : m_entries) e.stamp = 0;
+        m_stamp = 1;
+    }
+}
+
 PhysicsWorld::Change PhysicsWorld::ChangeAt(uint64_t n) const {
     if (n >= m_changeCount || m_changeCount - n > kKeptChanges) return Change{};
     return m_changes[static_cast<size_t>(n % kKeptChanges)];
@@ -104,9 +112,12 @@ bool PhysicsWorld::RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi) {
     const int x0 = CellOf(lo.x), x1 = CellOf(hi.x), z0 = CellOf(lo.y), z1 = CellOf(hi.y);
     if ((static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1) > kMaxCellsPerEntry) return false;
     bool still = true;
+    // A collider listed in several cells is looked at once: a second look finds it as the first left it.
+    NextStamp();
     auto look = [&](int slot) {
         Entry& e = m_entries[static_cast<size_t>(slot)];
-        if (!e.collider) return;
+        if (!e.collider || e.stamp == m_stamp) return;
+        e.stamp = m_stamp;
         if (!StillAsSynced(e)) still = false;
         const int layer = e.collider->GetNode()->Layer();
         const bool live = e.collider->IsActiveAndEnabled();
@@ -197,6 +208,7 @@ void PhysicsWorld::Refresh(int slot) {
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row) e.matrixFinite = e.matrixFinite && std::isfinite(e.matrix[col][row]);
     e.shape = c->ShapeSignature();
+    e.shapeNumbers = std::none_of(e.shape.begin(), e.shape.end(), [](float v) { return std::isnan(v); });
     e.bounds = c->ComputeWorldBounds();
     e.stillScope = 0;
     // The shapes' own ray tests run through the inverse matrix, whose rounding grows with
@@ -228,7 +240,7 @@ void PhysicsWorld::SyncTransforms() {
     if (m_clock) m_syncedFrame = m_clock->frameCount;
 }
 
-void PhysicsWorld::SyncIfNeeded() {
+void PhysicsWorld::SyncNow() {
     if (autoSyncTransforms || !m_clock || m_clock->frameCount != m_syncedFrame) {
         SyncTransforms();
         return;
@@ -239,11 +251,9 @@ void PhysicsWorld::SyncIfNeeded() {
 }
 
 template <typename Visit>
-void PhysicsWorld::Traverse(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Visit&& visit) {
-    if (++m_stamp == 0) {
-        for (auto& e : m_entries) e.stamp = 0;
-        m_stamp = 1;
-    }
+void PhysicsWorld::Traverse(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inv, float maxDistance,
+                            Visit&& visit) {
+    NextStamp();
     float limit = maxDistance;
     auto visitSlot = [&](int slot) {
         Entry& e = m_entries[static_cast<size_t>(slot)];
@@ -255,7 +265,6 @@ void PhysicsWorld::Traverse(const glm::vec3& origin, const glm::vec3& dir, float
     if (m_cells.empty() || m_allBounds.IsEmpty()) return;
 
     // The part of the ray inside the box around everything.
-    const glm::vec3 inv = SafeInverse(dir);
     float tIn, tOut;
     const glm::vec3 pad(m_cellSize * 0.01f);
     if (!RayBoxSlab(origin, inv, m_allBounds.Min() - pad, m_allBounds.Max() + pad, tIn, tOut)) return;
@@ -308,7 +317,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const RayQuery query{ray.origin, SafeInverse(ray.direction), MaxAbs(ray.origin)};
     bool found = false;
     RaycastHit candidate;
-    Traverse(ray.origin, ray.direction, maxDistance, [&](int slot) {
+    Traverse(ray.origin, ray.direction, query.inv, maxDistance, [&](int slot) {
         Entry& e = m_entries[static_cast<size_t>(slot)];
         Collider* c = e.collider;
         const float best = found ? hit.distance : maxDistance;
@@ -334,7 +343,7 @@ size_t PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direct
     const Ray ray{origin, direction / len};
     const RayQuery query{ray.origin, SafeInverse(ray.direction), MaxAbs(ray.origin)};
     RaycastHit candidate;
-    Traverse(ray.origin, ray.direction, maxDistance, [&](int slot) {
+    Traverse(ray.origin, ray.direction, query.inv, maxDistance, [&](int slot) {
         Entry& e = m_entries[static_cast<size_t>(slot)];
         Collider* c = e.collider;
         if (!SurelyMissed(e, query) && mask.Contains(c->GetNode()->Layer()) && c->IsActiveAndEnabled() &&
@@ -360,10 +369,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
 bool PhysicsWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtents, LayerMask mask) {
     SyncIfNeeded();
     const Bounds box{center, glm::abs(halfExtents)};
-    if (++m_stamp == 0) {
-        for (auto& e : m_entries) e.stamp = 0;
-        m_stamp = 1;
-    }
+    NextStamp();
     auto test = [&](int slot) {
         Entry& e = m_entries[static_cast<size_t>(slot)];
         if (e.stamp == m_stamp || !e.collider) return false;

@@ -102,6 +102,7 @@ private:
         bool matrixFinite = false;  // every element of `matrix` is finite
         Bounds bounds = Bounds::Empty();
         Collider::ShapeKey shape = NotAShape();  // equals no collider's until synced
+        bool shapeNumbers = false;               // no NaN in `shape`
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells it is listed in (inclusive)
         bool big = false;                      // listed in m_big instead of cells
         bool dirty = true;
@@ -149,7 +150,12 @@ private:
         return t0 > t1 || t1 < 0.f;
     }
     bool SurelyMissed(Entry& e, const RayQuery& q) { return m_stillDepth > 0 && RayMisses(e, q) && StillAsSynced(e); }
-    void SyncIfNeeded();
+    void SyncIfNeeded() {
+        if (autoSyncTransforms || !m_clock || m_clock->frameCount != m_syncedFrame || !m_dirty.empty()) SyncNow();
+    }
+    void SyncNow();
+    // A fresh m_stamp: entries marked with it were met by the current query.
+    void NextStamp();
     void Refresh(int slot);
     void Unbin(int slot);
     void Bin(int slot);
@@ -157,8 +163,9 @@ private:
     int CellOf(float v) const;
     // Calls visit(slot) once for every live entry whose cells the ray segment crosses,
     // in order along the ray; visit returns the distance beyond which cells need no visit.
+    // `inv` is SafeInverse(dir).
     template <typename Visit>
-    void Traverse(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Visit&& visit);
+    void Traverse(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inv, float maxDistance, Visit&& visit);
 
     const FrameTime* m_clock;
     float m_cellSize;
