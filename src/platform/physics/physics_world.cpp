@@ -130,9 +130,8 @@ bool PhysicsWorld::RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi) {
     for (int slot : m_big) look(slot);
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
-            auto it = m_cells.find(Key(x, z));
-            if (it == m_cells.end()) continue;
-            for (int slot : it->second) look(slot);
+            if (const std::vector<int>* list = CellList(x, z))
+                for (int slot : *list) look(slot);
         }
     return still;
 }
@@ -159,7 +158,19 @@ void PhysicsWorld::MarkDirty(Collider* collider) {
     }
 }
 
+const std::vector<int>* PhysicsWorld::CellList(int x, int z) {
+    const int64_t key = Key(x, z);
+    if (!m_lastCellKnown || key != m_lastCellKey) {
+        const auto it = m_cells.find(key);
+        m_lastCell = it == m_cells.end() ? nullptr : &it->second;
+        m_lastCellKey = key;
+        m_lastCellKnown = true;
+    }
+    return m_lastCell;
+}
+
 void PhysicsWorld::Unbin(int slot) {
+    m_lastCellKnown = false;
     Entry& e = m_entries[static_cast<size_t>(slot)];
     if (e.big) {
         std::erase(m_big, slot);
@@ -177,6 +188,7 @@ void PhysicsWorld::Unbin(int slot) {
 }
 
 void PhysicsWorld::Bin(int slot) {
+    m_lastCellKnown = false;
     Entry& e = m_entries[static_cast<size_t>(slot)];
     if (e.bounds.IsEmpty() || !std::isfinite(e.bounds.center.x) || !std::isfinite(e.bounds.extents.x)) return;
     m_allBounds.Encapsulate(e.bounds);
@@ -290,11 +302,8 @@ void PhysicsWorld::Traverse(const glm::vec3& origin, const glm::vec3& dir, const
     float tCell = t;
     for (int guard = 0; guard < 1000000; ++guard) {
         if (tCell > std::min(tEnd, limit)) break;
-        auto it = m_cells.find(Key(cx, cz));
-        if (it != m_cells.end()) {
-            const std::vector<int>& list = it->second;
-            for (size_t i = 0; i < list.size(); ++i) visitSlot(list[i]);
-        }
+        if (const std::vector<int>* list = CellList(cx, cz))
+            for (size_t i = 0; i < list->size(); ++i) visitSlot((*list)[i]);
         if (tNextX < tNextZ) {
             tCell = tNextX;
             tNextX += dtX;
@@ -384,10 +393,9 @@ bool PhysicsWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtent
     const int x0 = CellOf(lo.x), x1 = CellOf(hi.x), z0 = CellOf(lo.z), z1 = CellOf(hi.z);
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
-            auto it = m_cells.find(Key(x, z));
-            if (it == m_cells.end()) continue;
-            for (int slot : it->second)
-                if (test(slot)) return true;
+            if (const std::vector<int>* list = CellList(x, z))
+                for (int slot : *list)
+                    if (test(slot)) return true;
         }
     return false;
 }

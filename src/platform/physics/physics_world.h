@@ -174,6 +174,12 @@ private:
     std::vector<int> m_dirty;
     std::vector<int> m_big;
     std::unordered_map<int64_t, std::vector<int>> m_cells;
+    // The entries listed in cell x/z (null: none). The latest lookup is kept until the cells
+    // change, since neighbouring rays and boxes mostly fall in the same cell.
+    const std::vector<int>* CellList(int x, int z);
+    const std::vector<int>* m_lastCell = nullptr;
+    int64_t m_lastCellKey = 0;
+    bool m_lastCellKnown = false;
     Bounds m_allBounds = Bounds::Empty();  // around every entry (grows only until a full sync)
     int64_t m_syncedFrame = -1;
     uint32_t m_stamp = 0;
