@@ -31,6 +31,7 @@ void LangLabel::Set(platform::Text* label, std::string_view key, const TextArgs*
     platform::Node* node = label ? label->GetNode() : nullptr;
     m_label = label;
     m_proxy = node ? node->GetComponent<LangProxy>() : nullptr;
+    m_proxyAlive = m_proxy ? m_proxy->AliveToken() : std::weak_ptr<const void>();
     m_lang = LanguageMgr::Instance().CurLang();
     m_shown = label ? label->GetText() : std::string();
 }
@@ -38,7 +39,9 @@ void LangLabel::Set(platform::Text* label, std::string_view key, const TextArgs*
 bool LangLabel::Shows(const platform::Text* label, std::string_view key, const TextArgs* args) const {
     // Setting again would store the same id and arguments in the proxy and show the same text:
     // the same id in the same language reads the same table entry.
-    if (!m_proxy || label != m_label || m_lang != LanguageMgr::Instance().CurLang()) return false;
+    if (!m_proxy || label != m_label || m_proxyAlive.expired() || m_lang != LanguageMgr::Instance().CurLang()) return false;
+    // A proxy destroyed this frame is still in memory but no longer the label's.
+    if (label->GetNode()->GetComponent<LangProxy>() != m_proxy) return false;
     if (m_proxy->langKey != key || label->GetText() != m_shown) return false;
     if (!args) return !m_proxy->langValue;
     return m_proxy->langValue && SameArgs(*m_proxy->langValue, *args);

@@ -5,6 +5,7 @@
 //   LangLabel m_cost;  m_cost.SetText(txtCost, "$" + price);  m_cost.SetTextFormat(txtLv, "Lv {0}", {lv});
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,11 @@ private:
     void Set(platform::Text* label, std::string_view key, const TextArgs* args);
     bool Shows(const platform::Text* label, std::string_view key, const TextArgs* args) const;
 
-    platform::Text* m_label = nullptr;
-    LangProxy* m_proxy = nullptr;  // the proxy on m_label's node, which lives as long as the label
+    // Only compared: the label is the caller's. The proxy is read only while its token lives, and
+    // must still be the label's (a label or proxy made anew may take an old address).
+    const platform::Text* m_label = nullptr;
+    LangProxy* m_proxy = nullptr;
+    std::weak_ptr<const void> m_proxyAlive;
     SystemLanguage m_lang{};
     std::string m_shown;  // the label's text right after the last set
 };

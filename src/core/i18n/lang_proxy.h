@@ -5,6 +5,7 @@
 //   LangUtil::SetText(label, "Collect");  LangUtil::SetTextFormat(label, "Lv {0}", {3});
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +44,12 @@ public:
     // Makes "LangProxy" with the fields "key" and "isDynamic" available to templates.
     static void Register(platform::ComponentRegistry& registry);
 
+    // Expires when this proxy is deleted: lets holders tell it from a new one at the same address.
+    std::weak_ptr<const void> AliveToken() const { return m_alive; }
+
 private:
     bool m_registered = false;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 class LangUtil {

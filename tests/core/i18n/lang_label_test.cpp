@@ -104,6 +104,41 @@ TEST_F(LangLabelTest, OneMemoForTwoLabelsSetsEachOfThem) {
     EXPECT_EQ(b->GetText(), "Einsammeln");
 }
 
+// The memo must not trust a proxy it saw before once that proxy, or the label, is gone: the label
+// is then given a proxy of its own again, as LangUtil would.
+TEST_F(LangLabelTest, ALabelWhoseProxyOrNodeWentAwayGetsAProxyAgain) {
+    using Change = std::function<platform::Text*(platform::Text*)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"proxy destroyed this frame",
+         [](platform::Text* l) {
+             l->GetNode()->DestroyComponent(Proxy(l));
+             return l;
+         }},
+        {"proxy destroyed and removed",
+         [this](platform::Text* l) {
+             l->GetNode()->DestroyComponent(Proxy(l));
+             Frames(1);
+             return l;
+         }},
+        {"label's node removed, a new label made",
+         [this](platform::Text* l) {
+             scene().Destroy(l->GetNode());
+             Frames(1);
+             return Label();
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        LangLabel memo;
+        platform::Text* label = Label();
+        memo.SetText(label, "Collect");
+        label = change(label);
+        memo.SetText(label, "Collect");
+        ASSERT_NE(Proxy(label), nullptr) << what;
+        EXPECT_EQ(Proxy(label)->langKey, "Collect") << what;
+        EXPECT_EQ(label->GetText(), "Einsammeln") << what;
+    }
+}
+
 TEST_F(LangLabelTest, AMissingLabelIsLoggedEveryTime) {
     LangLabel memo;
     memo.SetText(nullptr, "Collect");
