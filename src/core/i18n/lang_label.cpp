@@ -32,6 +32,7 @@ void LangLabel::Set(platform::Text* label, std::string_view key, const TextArgs*
     m_label = label;
     m_proxy = node ? node->GetComponent<LangProxy>() : nullptr;
     m_proxyAlive = m_proxy ? m_proxy->AliveToken() : std::weak_ptr<const void>();
+    m_components = node ? node->ComponentsVersion() : 0;
     m_lang = LanguageMgr::Instance().CurLang();
     m_shown = label ? label->GetText() : std::string();
 }
@@ -40,8 +41,10 @@ bool LangLabel::Shows(const platform::Text* label, std::string_view key, const T
     // Setting again would store the same id and arguments in the proxy and show the same text:
     // the same id in the same language reads the same table entry.
     if (!m_proxy || label != m_label || m_proxyAlive.expired() || m_lang != LanguageMgr::Instance().CurLang()) return false;
-    // A proxy destroyed this frame is still in memory but no longer the label's.
-    if (label->GetNode()->GetComponent<LangProxy>() != m_proxy) return false;
+    // A proxy destroyed this frame is still in memory but no longer the label's: any component
+    // added or destroyed on the node since counts as a change.
+    const platform::Node* node = label->GetNode();
+    if (m_proxy->GetNode() != node || node->ComponentsVersion() != m_components) return false;
     if (m_proxy->langKey != key || label->GetText() != m_shown) return false;
     if (!args) return !m_proxy->langValue;
     return m_proxy->langValue && SameArgs(*m_proxy->langValue, *args);

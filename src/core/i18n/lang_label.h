@@ -5,6 +5,7 @@
 //   LangLabel m_cost;  m_cost.SetText(txtCost, "$" + price);  m_cost.SetTextFormat(txtLv, "Lv {0}", {lv});
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ private:
     const platform::Text* m_label = nullptr;
     LangProxy* m_proxy = nullptr;
     std::weak_ptr<const void> m_proxyAlive;
+    uint32_t m_components = 0;  // the label node's components version after the last set
     SystemLanguage m_lang{};
     std::string m_shown;  // the label's text right after the last set
 };
