@@ -62,6 +62,10 @@ void SetColor(platform::Graphic* g, const std::string& hex) {
     if (g) g->SetColor(ToolMgr::HexToColor(hex));
 }
 
+void SetColor(platform::Graphic* g, HexColorMemo& memo, const std::string& hex) {
+    if (g) g->SetColor(memo.Of(hex));
+}
+
 MainWindow* PointerOwner(MainWindow* owner) { return owner ? owner : MainWindow::Instance(); }
 
 platform::RectTransform* RectOf(platform::Node* node) {
@@ -175,6 +179,15 @@ bool UpgradeBtnView::VideoOffered(CurIslandIncome& income) const {
     return upgradeInfo->Cost <= kVideoIncomeSeconds * income.Get() && Launch::Instance().LeftTime() <= 0;
 }
 
+const platform::Color& HexColorMemo::Of(const std::string& hex) {
+    if (!m_kept || hex != m_hex) {
+        m_color = ToolMgr::HexToColor(hex);
+        m_kept = m_color != platform::Color(0.f);
+        if (m_kept) m_hex = hex;
+    }
+    return m_color;
+}
+
 void UpgradeBtnView::Refresh() {
     CurIslandIncome income;
     Refresh(income);
@@ -190,9 +203,9 @@ void UpgradeBtnView::Refresh(CurIslandIncome& income) {
     if (txtLv) m_levelLabel.SetTextFormat(txtLv, "Lv {0}", {upgradeInfo->Level()});
     const bool a = upgradeInfo->CanUpgrade();
     if (imgArrow) imgArrow->GetNode()->SetActive(a);
-    SetColor(imgBg, a ? blueColor : grayColor);
-    SetColor(imgBtnBg, a ? btnBlueColor : btnGrayColor);
-    if (shadow) shadow->SetEffectColor(ToolMgr::HexToColor(a ? shadowBlueColor : shadowGrayColor));
+    SetColor(imgBg, m_bgColor, a ? blueColor : grayColor);
+    SetColor(imgBtnBg, m_btnBgColor, a ? btnBlueColor : btnGrayColor);
+    if (shadow) shadow->SetEffectColor(m_shadowColor.Of(a ? shadowBlueColor : shadowGrayColor));
 
     if (VideoOffered(income)) {
         if (canShowAD) return;

@@ -56,6 +56,19 @@ public:
 
 // One upgrade card: level, price and state of one upgrade; a tap buys a level
 // or, when the free-level video is offered, asks for the video.
+// ToolMgr::HexToColor of a colour text, parsed again only when the text changes (a card's
+// colours are set on every change of gold). A zero colour, what a bad text gives (and logs), is
+// never kept: such a text is parsed, and logged, every time.
+class HexColorMemo {
+public:
+    const platform::Color& Of(const std::string& hex);
+
+private:
+    bool m_kept = false;
+    std::string m_hex;
+    platform::Color m_color{0.f};
+};
+
 class UpgradeBtnView {
 public:
     static constexpr float kVideoDelay = 1.f;
@@ -105,6 +118,7 @@ private:
     MoneyText m_costText;
     LangLabel m_costLabel;
     LangLabel m_levelLabel;
+    HexColorMemo m_bgColor, m_btnBgColor, m_shadowColor;
 };
 
 class BottomPanelProxy {

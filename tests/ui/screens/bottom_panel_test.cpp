@@ -6,10 +6,12 @@
 #include "core/state/launch.h"
 #include "core/util/tool_mgr.h"
 #include "economy/build_progress.h"
+#include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "screens_fixture.h"
+#include "ui/screens/bottom_panel_proxy.h"
 #include "ui/screens/next_world_window.h"
 #include "platform/ui/rect_transform.h"
 #include "units/tutorial_mgr.h"
@@ -217,6 +219,24 @@ TEST_F(BottomPanelTest, TheTutorialPointerGoesToTheTruckCardThenToTheTabOfTheNew
     EXPECT_EQ(main->TutorialTargetUI(), TabView(UpgradePhase::Grass).ItemGO->GetComponent<platform::RectTransform>());
     Click("MainWindow", Tab(1));
     EXPECT_NE(TutorialMgr::Instance().curTutorialType, TutorialType::ClickGrassTruck);
+}
+
+// A card's colour memo gives what parsing the text gives, after every change of text; a bad
+// text is logged on every use, as parsing it each time would.
+TEST(HexColorMemoTest, FollowsTheTextAndLogsABadOneEveryTime) {
+    platform::Log::SetEchoToStderr(false);
+    const std::pair<const char*, bool> uses[] = {
+        {"#0073FF", false}, {"#0073FF", false}, {"#6A6A6A", false}, {"#0073FF", false},
+        {"#00000000", false}, {"#00000000", false}, {"blue", true}, {"blue", true}, {"#6A6A6A", false},
+    };
+    HexColorMemo memo;
+    for (const auto& [hex, logged] : uses) {
+        platform::Log::ClearCaptured();
+        const platform::Color shown = memo.Of(hex);
+        EXPECT_EQ(platform::Log::Contains(platform::LogLevel::Error, "To Color Failed"), logged) << hex;
+        platform::Log::ClearCaptured();
+        EXPECT_EQ(shown, ToolMgr::HexToColor(hex)) << hex;
+    }
 }
 
 }  // namespace
