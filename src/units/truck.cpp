@@ -21,7 +21,6 @@
 #include "platform/nav/rvo.h"
 #include "platform/scene/node.h"
 #include "platform/tween/tween_manager.h"
-#include "units/fall_recovery.h"
 #include "units/truck_rotation_proxy.h"
 #include "world/fx_earn_proxy.h"
 #include "world/island.h"
@@ -176,7 +175,6 @@ void Truck::ChangeGravity(bool open) {
     if (ai) ai->gravity = open ? glm::vec3(0.f, kGravity, 0.f) : glm::vec3(0.f);
 }
 
-void Truck::CheckHeight() { RecoverFromFall(*GetNode(), ai, kFallLimit, kRecoverHeight); }
 
 void Truck::PayDelivery() {
     CurrencyMgr::Instance().AddCoin(DeliveryIncome(price, BoostMgr::Instance().GetTotalMul(), exProfitMul));

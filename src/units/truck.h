@@ -17,6 +17,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/node.h"
 #include "platform/tween/tween.h"
+#include "units/fall_recovery.h"
 #include "units/truck_type.h"
 
 namespace platform {
@@ -98,7 +99,8 @@ public:
     virtual void ChangeGravity(bool open);
 
     void Init();
-    void CheckHeight();
+    // Inline: every truck asks it every frame.
+    void CheckHeight() { RecoverFromFall(*GetNode(), ai, kFallLimit, kRecoverHeight); }
 
     // A scripted move is in progress until its caller clears `tweener`.
     bool HasScriptedMove() const { return tweener.has_value(); }
