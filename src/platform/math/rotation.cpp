@@ -18,13 +18,43 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
 namespace {
 // The axes are unit already: AngleAxis would divide them by sqrt(1) = 1.
 glm::quat AxisTurn(float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); }
-glm::quat Compose(const glm::quat& yaw, const glm::quat& pitch, const glm::quat& roll) {
-    return glm::normalize(yaw * pitch * roll);
+
+// A turn by +0 degrees is exactly (1, +0, +0, +0). Multiplying by it, the product's
+// terms against its zeros are signed zeros: they leave every nonzero component as it
+// is and only decide the sign of a zero one. Spelled out here, the product rounds
+// exactly as glm's full one does, for finite operands (infinity times zero is NaN).
+bool IsUnturned(float degrees) { return SameBits(degrees, 0.f); }
+float ZeroTimes(float v) { return std::copysign(0.f, v); }
+
+glm::quat TimesUnturned(const glm::quat& p) {
+    const float zw = ZeroTimes(p.w), zx = ZeroTimes(p.x), zy = ZeroTimes(p.y), zz = ZeroTimes(p.z);
+    return glm::quat(((p.w - zx) - zy) - zz, ((zw + p.x) + zy) - zz, ((zw + p.y) + zz) - zx,
+                     ((zw + p.z) + zx) - zy);
+}
+
+glm::quat UnturnedTimes(const glm::quat& q) {
+    const float zw = ZeroTimes(q.w), zx = ZeroTimes(q.x), zy = ZeroTimes(q.y), zz = ZeroTimes(q.z);
+    return glm::quat(((q.w - zx) - zy) - zz, ((q.x + zw) + zz) - zy, ((q.y + zw) + zx) - zz,
+                     ((q.z + zw) + zy) - zx);
+}
+
+// a * b, where `aOne` / `bOne` say that side is the +0 turn (and the other one is finite).
+glm::quat Product(const glm::quat& a, bool aOne, const glm::quat& b, bool bOne) {
+    if (aOne) return bOne ? a : UnturnedTimes(b);  // 1 * 1 rounds to 1 exactly
+    return bOne ? TimesUnturned(a) : a * b;
+}
+
+// normalize(yaw * pitch * roll) for the angles `e` of the three turns. Most turns move
+// about one axis, so two of the three are mostly +0 turns.
+glm::quat Compose(const glm::vec3& e, const glm::quat& yaw, const glm::quat& pitch, const glm::quat& roll) {
+    const bool finite = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z);
+    const bool y1 = finite && IsUnturned(e.y), x1 = finite && IsUnturned(e.x), z1 = finite && IsUnturned(e.z);
+    return glm::normalize(Product(Product(yaw, y1, pitch, x1), y1 && x1, roll, z1));
 }
 }  // namespace
 
 glm::quat EulerToQuat(const glm::vec3& e) {
-    return Compose(AxisTurn(e.y, kUp), AxisTurn(e.x, kRight), AxisTurn(e.z, kForward));
+    return Compose(e, AxisTurn(e.y, kUp), AxisTurn(e.x, kRight), AxisTurn(e.z, kForward));
 }
 
 void EulerToQuatCache::Refresh(Turn& turn, float degrees, const glm::vec3& axis) {
@@ -34,7 +64,7 @@ void EulerToQuatCache::Refresh(Turn& turn, float degrees, const glm::vec3& axis)
 }
 
 const glm::quat& EulerToQuatCache::Compute(const glm::vec3& e) {
-    m_rotation = Compose(Get(m_turns[1], e.y, kUp), Get(m_turns[0], e.x, kRight), Get(m_turns[2], e.z, kForward));
+    m_rotation = Compose(e, Get(m_turns[1], e.y, kUp), Get(m_turns[0], e.x, kRight), Get(m_turns[2], e.z, kForward));
     m_degrees = e;
     m_known = true;
     return m_rotation;

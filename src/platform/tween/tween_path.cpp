@@ -71,7 +71,10 @@ size_t TweenPath::SampleAbove(float target) const {
 }
 
 size_t TweenPath::SegmentOf(double u, float& t) const {
-    const size_t seg = std::min(static_cast<size_t>(std::max(0.0, std::floor(u))), Segments() - 1);
+    // floor(u) clamped to the segments; below the last one u >= 0 truncates to it
+    // (and a NaN u lands on the first, as max(0, floor(NaN)) did).
+    const size_t last = Segments() - 1;
+    const size_t seg = u >= static_cast<double>(last) ? last : u > 0.0 ? static_cast<size_t>(u) : 0;
     t = static_cast<float>(u - static_cast<double>(seg));
     return seg;
 }

@@ -102,6 +102,25 @@ TEST(MathHelpers, EulerToQuatIsTheProductOfTheThreeAxisTurns) {
             }
 }
 
+// Turns about one or two axes leave the others at exactly 0: those products are
+// taken by a shortcut that must round as the full product does, signed zeros of
+// the result included (negative halves of the turns make them).
+TEST(MathHelpers, EulerToQuatMatchesTheFullProductWithZeroAngles) {
+    const float angles[] = {0.f,   -0.f,   30.f,    -30.f, 180.f,  -180.f, 360.f,     -360.f,   720.f,
+                            540.f, 90.f,   -270.f,  1e-7f, -1e-7f, 1e-40f, -1e-40f,   359.99f,  1e30f,
+                            INFINITY, NAN};
+    EulerToQuatCache cache;
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : angles) {
+                const glm::quat reference =
+                    glm::normalize(AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward));
+                const glm::vec3 e{x, y, z};
+                EXPECT_TRUE(SameBits(EulerToQuat(e), reference)) << x << " " << y << " " << z;
+                EXPECT_TRUE(SameBits(cache.Of(e), reference)) << x << " " << y << " " << z;
+            }
+}
+
 // A cache reused along a sweep that moves one angle, then another, then jumps
 // (and flips the sign of a zero) must answer exactly what EulerToQuat does.
 TEST(MathHelpers, EulerToQuatCacheMatchesEulerToQuatBitForBit) {
