@@ -63,7 +63,8 @@ bool GridGraph::Connected(int ax, int az, int bx, int bz) const {
 }
 
 GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
-                                    const std::vector<const NavObstacle*>& obstacles) {
+                                    const std::vector<const NavObstacle*>& obstacles,
+                                    const std::vector<Bounds>* obstacleColliders) {
     CountEvaluation(x, z);
     Cell cell;
     const float cs = CellSize();
@@ -76,7 +77,12 @@ GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
     if (m_settings.obstacleMask.bits != 0 && m_settings.obstacleHeight > 0.1f) {
         const float half = 0.5f * cs * m_settings.obstacleDiameter;
         const float lo = cell.height + 0.1f, hi = cell.height + m_settings.obstacleHeight;
-        if (physics.CheckBox({c.x, 0.5f * (lo + hi), c.z}, {half, 0.5f * (hi - lo), half}, m_settings.obstacleMask)) {
+        const glm::vec3 boxCenter(c.x, 0.5f * (lo + hi), c.z), boxHalf(half, 0.5f * (hi - lo), half);
+        // The same box CheckBox makes, so a miss here is its miss.
+        const Bounds box{boxCenter, glm::abs(boxHalf)};
+        const bool mayTouch = !obstacleColliders || std::any_of(obstacleColliders->begin(), obstacleColliders->end(),
+                                                                [&](const Bounds& b) { return b.Intersects(box); });
+        if (mayTouch && physics.CheckBox(boxCenter, boxHalf, m_settings.obstacleMask)) {
             cell.open = false;
             return cell;
         }

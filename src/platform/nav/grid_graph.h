@@ -85,7 +85,10 @@ public:
     size_t PaddedIndex(int x, int z) const {
         return static_cast<size_t>(z + 1) * static_cast<size_t>(Width() + 2) + static_cast<size_t>(x + 1);
     }
-    Cell Evaluate(int x, int z, PhysicsWorld& physics, const std::vector<const NavObstacle*>& obstacles);
+    // `obstacleColliders` (null: not known) holds the bounds of every obstacle collider the
+    // cell's box test could touch; a box touching none of them needs no test.
+    Cell Evaluate(int x, int z, PhysicsWorld& physics, const std::vector<const NavObstacle*>& obstacles,
+                  const std::vector<Bounds>* obstacleColliders = nullptr);
     void SetCell(int x, int z, const Cell& cell) { m_cells[Index(x, z)] = cell; }
     std::vector<Cell>& Cells() { return m_cells; }
     size_t CellCount() const { return m_cells.size(); }

@@ -253,7 +253,7 @@ bool NavigationSystem::StepScan() {
     for (int z = m_scan.row; z < end; ++z)
         for (int x = 0; x < graph.Width(); ++x) {
             const size_t i = graph.Index(x, z);
-            cells[i] = graph.Evaluate(x, z, m_physics, obstacles);
+            cells[i] = graph.Evaluate(x, z, m_physics, obstacles, ObstacleColliders(keep));
             readAt[i] = keep ? m_physics.ChangeCount() + 1 : 0u;
         }
     m_scan.row = end;
@@ -355,7 +355,7 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
                 ++graph.keptReads;
                 continue;
             }
-            const GridGraph::Cell after = graph.Evaluate(x, z, m_physics, obstacles);
+            const GridGraph::Cell after = graph.Evaluate(x, z, m_physics, obstacles, ObstacleColliders(keep));
             graph.ReadAt()[i] = keep ? m_physics.ChangeCount() + 1 : 0u;
             if (after.ground == before.ground && after.open == before.open && after.height == before.height) continue;
             graph.SetCell(x, z, after);
@@ -378,7 +378,7 @@ bool NavigationSystem::PrepareReads(GridGraph& graph, const std::vector<const Na
     const glm::vec2 origin(graph.WorldBounds().Min().x, graph.WorldBounds().Min().z);
     const glm::vec2 lo = origin + glm::vec2(static_cast<float>(x0), static_cast<float>(z0)) * cs - pad;
     const glm::vec2 hi = origin + glm::vec2(static_cast<float>(x1 + 1), static_cast<float>(z1 + 1)) * cs + pad;
-    const bool synced = m_physics.RegionAsSynced(lo, hi);
+    const bool synced = m_physics.RegionAsSynced(lo, hi, s.obstacleMask, &m_obstacleColliders);
 
     ObstacleSignature(obstacles, m_signature);
     if (!SameBits(m_signature, graph.obstacleSignature)) {

@@ -154,6 +154,10 @@ private:
     std::unique_ptr<Search> m_search;
     int m_lastExpanded = 0;
     std::vector<float> m_signature;  // scratch for the obstacles' signature
+    // Bounds of the obstacle colliders over the cells of the latest PrepareReads, while they
+    // stand as synced (null otherwise).
+    std::vector<Bounds> m_obstacleColliders;
+    const std::vector<Bounds>* ObstacleColliders(bool keep) const { return keep ? &m_obstacleColliders : nullptr; }
 };
 
 }  // namespace platform

@@ -59,8 +59,11 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 int PhysicsWorld::CellOf(float v) const {
-    const float c = std::floor(v / m_cellSize);
-    return static_cast<int>(std::clamp(c, -1.0e9f, 1.0e9f));
+    // floor of the clamped quotient by truncation (exact within the clamp), cheaper than
+    // std::floor without SSE4.1; the bounds are whole, so clamping first changes nothing.
+    const float q = std::clamp(v / m_cellSize, -1.0e9f, 1.0e9f);
+    const int i = static_cast<int>(q);
+    return static_cast<float>(i) > q ? i - 1 : i;
 }
 
 void PhysicsWorld::Add(Collider* collider) {
@@ -107,7 +110,9 @@ void PhysicsWorld::NoteChange(const Entry& e) {
     ++m_changeCount;
 }
 
-bool PhysicsWorld::RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi) {
+bool PhysicsWorld::RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi, LayerMask mask,
+                                  std::vector<Bounds>* met) {
+    if (met) met->clear();
     if (m_stillDepth == 0 || !std::isfinite(lo.x + lo.y + hi.x + hi.y)) return false;
     const int x0 = CellOf(lo.x), x1 = CellOf(hi.x), z0 = CellOf(lo.y), z1 = CellOf(hi.y);
     if ((static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1) > kMaxCellsPerEntry) return false;
@@ -126,6 +131,7 @@ bool PhysicsWorld::RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi) {
             e.live = live;
             NoteChange(e);
         }
+        if (met && live && mask.Contains(layer)) met->push_back(e.bounds);
     };
     for (int slot : m_big) look(slot);
     for (int z = z0; z <= z1; ++z)

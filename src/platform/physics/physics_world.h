@@ -80,7 +80,10 @@ public:
     void SyncForQueries() { SyncIfNeeded(); }
     // Inside a still scope: do the colliders the queries over this x/z box can meet stand
     // as synced? Layers and activity that differ from the last look are counted as changes.
-    bool RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi);
+    // `met`, when given, gets the synced bounds of those that are live on the mask's layers:
+    // while the answer is true, a CheckBox on the mask within the box can touch no other.
+    bool RegionAsSynced(const glm::vec2& lo, const glm::vec2& hi, LayerMask mask = LayerMask{},
+                        std::vector<Bounds>* met = nullptr);
 
     // Re-reads every collider's transform and shape now.
     void SyncTransforms();

@@ -208,6 +208,52 @@ TEST_F(NavGraphTest, RegionalUpdatesKeepUntouchedReadsAndSeeEveryKindOfChange) {
     }
 }
 
+TEST_F(NavGraphTest, CellsAreClosedExactlyWhereTheirBoxTouchesAnObstacleCollider) {
+    // Whatever the obstacle colliders did, every cell with ground must be closed just when
+    // the physics' own box test at that cell finds one, after a full scan and an update.
+    Ground({0, 0, 0}, {100, 100});
+    Node* wall = Wall(10, 10, 14, 30);
+    Node* post = Wall(-21, -21, -19, -19, "post");
+    GridGraph& g = Graph(50, 50, 2.f);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"as built", [] {}},
+        {"a wall moved and synced", [&] { wall->SetPosition({-5, 0.f, 0}); nav().Physics().SyncTransforms(); }},
+        {"a post moved, not synced", [&] { post->SetPosition({30, 0.f, -30}); }},
+        {"the next frame", [&] { Frames(1); }},
+        {"a wall taken off the obstacle layer", [&] { wall->SetLayer(Layers::kDefault); }},
+        {"and put back", [&] { wall->SetLayer(Layers::kObstacle); }},
+        {"a collider disabled", [&] { post->GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"a new one, the next frame", [&] { Wall(20, -10, 24, -6, "new"); Frames(1); }},
+        {"enabled again", [&] { post->GetComponent<BoxCollider>()->SetEnabled(true); }},
+    };
+    const GridGraphSettings& s = g.Settings();
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int closed = 0;
+        for (int z = 0; z < g.Depth(); ++z)
+            for (int x = 0; x < g.Width(); ++x) {
+                const GridGraph::Cell& c = g.Cells()[g.Index(x, z)];
+                ASSERT_TRUE(c.ground);
+                const float half = 0.5f * s.cellSize * s.obstacleDiameter;
+                const float lo = c.height + 0.1f, hi = c.height + s.obstacleHeight;
+                const bool touches = nav().Physics().CheckBox({g.CellCenterX(x), 0.5f * (lo + hi), g.CellCenterZ(z)},
+                                                              {half, 0.5f * (hi - lo), half}, s.obstacleMask);
+                EXPECT_EQ(c.open, !touches) << x << "," << z;
+                closed += touches ? 1 : 0;
+            }
+        EXPECT_GT(closed, 0) << "the comparison must meet obstacles";
+    };
+    nav().Scan();
+    for (const auto& [label, apply] : changes) {
+        SCOPED_TRACE(label);
+        apply();
+        nav().UpdateGraphs(g.WorldBounds());
+        check("update");
+        nav().Scan();
+        check("full scan");
+    }
+}
+
 // A field split by a wall whose middle part (the gate) can open, scanned once,
 // and how often each of its cells had been read by then.
 class GatedFieldTest : public NavGraphTest {

@@ -319,6 +319,27 @@ TEST_F(PhysicsTest, ChangesGiveTheOldAndNewPlacesOfWhatTheQueriesSee) {
         ASSERT_EQ(physics().ChangeCount(), seen + 1);
         EXPECT_TRUE(covers(physics().ChangeAt(seen), 50.f, 0.f));
     }
+    {
+        // The colliders met there, live on the mask's layers, with the bounds the box tests use.
+        Node* other = Box("other", {45, 0, 0}, {2, 2, 2});
+        Node* off = Box("off", {55, 0, 0}, {2, 2, 2});
+        off->SetLayer(Layers::kObstacle);
+        off->GetComponent<BoxCollider>()->SetEnabled(false);
+        physics().SyncTransforms();
+        seen = physics().ChangeCount();
+        const PhysicsWorld::StillScope scope(physics());
+        std::vector<Bounds> met(3);
+        EXPECT_TRUE(physics().RegionAsSynced({40, -10}, {60, 10}, LayerMask::FromLayer(Layers::kObstacle), &met));
+        ASSERT_EQ(met.size(), 1u);
+        EXPECT_EQ(met[0].center, glm::vec3(50, 0, 0));
+        EXPECT_TRUE(physics().RegionAsSynced({-200, -10}, {-180, 10}, LayerMask::All(), &met));
+        EXPECT_TRUE(met.empty()) << "nothing there";
+        EXPECT_TRUE(physics().RegionAsSynced({40, -10}, {60, 10}, LayerMask::All(), &met));
+        EXPECT_EQ(met.size(), 2u) << "the disabled one is not met";
+        EXPECT_EQ(physics().ChangeCount(), seen);
+        scene().DestroyImmediate(other);
+        scene().DestroyImmediate(off);
+    }
     b->SetPosition({52, 0, 0});  // moved without a sync: the queries there read it live
     {
         const PhysicsWorld::StillScope scope(physics());
