@@ -164,6 +164,7 @@ void GridGraph::RebuildLinks(int x0, int z0, int x1, int z1) {
     // Links, runs and areas follow from walkability alone: a change of heights
     // that leaves it as it was (sand filled in) leaves them as they are.
     if (m_changed.empty()) return;
+    ++m_walkVersion;
     // A link, or a run's forced-neighbour test, reads the cell and the ring around it.
     RebuildLinksIn(cx0 - 1, cz0 - 1, cx1 + 1, cz1 + 1);
     RebuildJumpRows(cz0 - 1, cz1 + 1, cx0 - 1, cx1 + 1);
@@ -272,6 +273,7 @@ void GridGraph::RebuildJumpColumns(int x0, int x1, int z0, int z1) {
 void GridGraph::RebuildAreas() {
     // Flood fill over the padded walkability grid: the blocked border needs no bounds tests,
     // and orthogonal steps are enough because diagonal links need both sides open.
+    ++m_walkVersion;
     std::fill(m_area.begin(), m_area.end(), 0u);
     m_areaSize.assign(1, 0u);
     m_freeAreas.clear();

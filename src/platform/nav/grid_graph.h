@@ -108,6 +108,9 @@ public:
     // The rows behind Links and JumpRun, indexed like Index(), for the path search's inner loops.
     const uint8_t* LinkData() const { return m_links.data(); }
     const int32_t* JumpRunData(int dir) const { return m_jump[dir].data(); }
+    // Changes whenever walkability, links, runs or area ids may have changed, so what a
+    // search worked out from them can be kept until then.
+    uint64_t WalkVersion() const { return m_walkVersion; }
     void RebuildAreas();
     void CountEvaluation(int x, int z) { ++m_evaluations[Index(x, z)]; }
     // Regional updates made together: FirstInBatch is true once per cell between BeginUpdateBatch calls.
@@ -173,6 +176,7 @@ private:
     std::vector<uint32_t> m_batchMark;  // == m_batch: read in the current update batch
     uint32_t m_batch = 0;
     int m_walkableCount = 0;
+    uint64_t m_walkVersion = 0;
     bool m_derivedBuilt = false;  // links, runs and areas made from m_walk at least once
     bool m_scanned = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/nav/navigation_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -157,6 +158,32 @@ struct NavigationSystem::Search {
     std::vector<Item> heap;
     std::vector<int> cells;            // the path's jump points, goal first
     std::vector<glm::vec3> corners;    // the same as points, start first
+    // Nearest cells of an area to a goal cell found lately, for the graph's walkability
+    // then: agents heading for a spot they cannot reach ask for the same one again and again.
+    struct Nearest {
+        const GridGraph* graph = nullptr;
+        uint64_t version = 0;
+        int tx = 0, tz = 0;
+        uint32_t area = 0;
+        int x = 0, z = 0;  // (tx, tz) itself when the area has no cell
+    };
+    std::array<Nearest, 16> nearest;
+    size_t nearestNext = 0;
+
+    const Nearest* FindNearest(const GridGraph& graph, int tx, int tz, uint32_t area) const {
+        for (const Nearest& n : nearest)
+            if (n.graph == &graph && n.version == graph.WalkVersion() && n.tx == tx && n.tz == tz && n.area == area)
+                return &n;
+        return nullptr;
+    }
+    void KeepNearest(const Nearest& n) {
+        nearest[nearestNext] = n;
+        nearestNext = (nearestNext + 1) % nearest.size();
+    }
+    void Forget(const GridGraph* graph) {
+        for (Nearest& n : nearest)
+            if (n.graph == graph) n = Nearest{};
+    }
 
     void Prepare(size_t n) {
         if (g.size() < n) {
@@ -201,6 +228,7 @@ GridGraph& NavigationSystem::AddGraph(const GridGraphSettings& settings) {
 
 void NavigationSystem::RemoveGraph(GridGraph* graph) {
     if (m_scan.active) m_scan = ScanState{};
+    m_search->Forget(graph);
     std::erase_if(m_graphs, [graph](const auto& g) { return g.get() == graph; });
 }
 
@@ -604,12 +632,23 @@ void NavigationSystem::FindPath(const glm::vec3& start, const glm::vec3& end, Pa
         return;
     const uint32_t area = g.Area(sx, sz);
     bool complete = endInside && g.IsWalkable(gx, gz) && g.Area(gx, gz) == area;
-    if (!complete) NearestCell(g, gx, gz, [&](int x, int z) { return g.Area(x, z) == area; }, gx, gz);
+    Search& s = *m_search;
+    if (!complete) {
+        if (const Search::Nearest* kept = s.FindNearest(g, gx, gz, area)) {
+            gx = kept->x;
+            gz = kept->z;
+        } else {
+            Search::Nearest n{&g, g.WalkVersion(), gx, gz, area, gx, gz};
+            NearestCell(g, gx, gz, [&](int x, int z) { return g.Area(x, z) == area; }, n.x, n.z);
+            s.KeepNearest(n);
+            gx = n.x;
+            gz = n.z;
+        }
+    }
 
     // A* over jump points (jump point search: straight and diagonal runs are skipped
     // until a cell where another route could branch); octile distances, ties to the
     // node nearer the goal.
-    Search& s = *m_search;
     s.Prepare(g.CellCount());
     const float cs = g.CellSize();
     const int w = g.Width();

@@ -86,6 +86,50 @@ TEST_F(NavGraphTest, UnreachableDestinationEndsAtTheNearestReachableCell) {
     EXPECT_NEAR(r.points.back().z, 0.f, 1.5f);
 }
 
+// The cell a search ends at for an unreachable destination follows the graph: a wall
+// put over it, or walls taken away, change where the same search ends.
+TEST_F(NavGraphTest, NearestReachableCellFollowsChangesOfTheGraph) {
+    Ground({0, 0, 0}, {100, 100});
+    Node* first = Wall(-2, -60, 2, 60);
+    Graph(50, 50, 2.f);
+    nav().Scan();
+    const glm::vec3 from{-30, 0, 0}, to{20, 0, 0};
+    struct Stage {
+        const char* label;
+        std::function<void()> apply;
+        bool complete;
+        float minX, maxX;  // where the path ends
+    };
+    Node* second = nullptr;
+    const std::vector<Stage> stages = {
+        {"a wall between", [] {}, false, -6.f, -2.f},
+        {"asked again", [] {}, false, -6.f, -2.f},
+        {"a second wall against the first",
+         [&] {
+             second = Wall(-8, -60, -2, 60, "second");
+             nav().UpdateGraphs(Bounds::FromMinMax({-10, -5, -62}, {0, 5, 62}));
+         },
+         false, -12.f, -8.f},
+        {"both gone",
+         [&] {
+             first->SetActive(false);
+             second->SetActive(false);
+             nav().UpdateGraphs(Bounds::FromMinMax({-10, -5, -62}, {4, 5, 62}));
+         },
+         true, 19.f, 21.f},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.label);
+        stage.apply();
+        const PathResult r = nav().FindPath(from, to);
+        ASSERT_TRUE(r.found);
+        EXPECT_EQ(r.complete, stage.complete);
+        EXPECT_GT(r.points.back().x, stage.minX);
+        EXPECT_LT(r.points.back().x, stage.maxX);
+        EXPECT_NEAR(r.points.back().z, 0.f, 1.5f);
+    }
+}
+
 // A result filled again holds the latest search only, whatever the one before left in it.
 TEST_F(NavGraphTest, AResultFilledAgainMatchesAFreshSearch) {
     Ground({0, 0, 0}, {100, 100});
