@@ -113,6 +113,14 @@ void StateAnimator::Parse() {
         }
     }
 
+    for (State& st : m_states) {
+        st.fromRotation = math::EulerToQuat(st.rotation.from);
+        st.toRotation = math::EulerToQuat(st.rotation.to);
+        st.endPosition = st.position.from + (st.position.to - st.position.from) * 1.f;
+        st.endRotation = math::QuatSlerp(st.fromRotation, st.toRotation, 1.f);
+        st.endScale = st.scale.from + (st.scale.to - st.scale.from) * 1.f;
+    }
+
     for (const std::string& entry : transitions) {
         std::string_view rest = entry;
         const std::string from(Word(rest));
@@ -222,22 +230,27 @@ void StateAnimator::ApplyPose() {
     if (m_states.empty() || !GetNode()) return;
     const State& s = m_states[m_current];
     if (!s.position.used && !s.rotation.used && !s.scale.used) return;
-    float k = 1.f;
-    if (s.duration > 0.f) {
-        float phase = m_time / s.duration;
-        if (s.pingpong) {
-            phase = std::fmod(phase, 2.f);
-            k = phase <= 1.f ? phase : 2.f - phase;
-        } else if (s.loop) {
-            k = phase - std::floor(phase);
-        } else {
-            k = std::min(phase, 1.f);
-        }
-    }
     Node* n = GetNode();
+    // At k = 1 (no duration, or a one-shot motion that ran out: its phase is >= 1)
+    // the pose is the one worked out when parsing. A NaN time still goes the long way.
+    if (!(s.duration > 0.f) || (!s.loop && m_time >= s.duration)) {
+        if (s.position.used) n->SetLocalPosition(s.endPosition);
+        if (s.rotation.used) n->SetLocalRotation(s.endRotation);
+        if (s.scale.used) n->SetLocalScale(s.endScale);
+        return;
+    }
+    float phase = m_time / s.duration;
+    float k;
+    if (s.pingpong) {
+        phase = std::fmod(phase, 2.f);
+        k = phase <= 1.f ? phase : 2.f - phase;
+    } else if (s.loop) {
+        k = phase - std::floor(phase);
+    } else {
+        k = std::min(phase, 1.f);
+    }
     if (s.position.used) n->SetLocalPosition(s.position.from + (s.position.to - s.position.from) * k);
-    if (s.rotation.used)
-        n->SetLocalRotation(math::QuatSlerp(math::EulerToQuat(s.rotation.from), math::EulerToQuat(s.rotation.to), k));
+    if (s.rotation.used) n->SetLocalRotation(math::QuatSlerp(s.fromRotation, s.toRotation, k));
     if (s.scale.used) n->SetLocalScale(s.scale.from + (s.scale.to - s.scale.from) * k);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,11 @@ private:
         float duration = 0.f;
         bool loop = false;
         bool pingpong = false;
+        // Worked out once after parsing: the turns of the rotation's ends, and the
+        // pose at k = 1 that a state without duration or a run-out motion holds.
+        glm::quat fromRotation{1.f, 0.f, 0.f, 0.f}, toRotation{1.f, 0.f, 0.f, 0.f};
+        glm::vec3 endPosition{0.f}, endScale{1.f};
+        glm::quat endRotation{1.f, 0.f, 0.f, 0.f};
     };
     struct Condition {
         std::string name;

@@ -6,6 +6,8 @@
 
 #include "platform/animation/state_animator.h"
 #include "platform/log.h"
+#include "platform/math/same_bits.h"
+#include "platform/number_text.h"
 #include "platform/nav/component_registration.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/engine_scope.h"
@@ -167,6 +169,33 @@ TEST_F(StateAnimatorTest, AStillPoseIsWrittenBackAndFollowsItsStateAndLists) {
     a->Reload();
     Frames(1);
     EXPECT_EQ(n->LocalScale(), glm::vec3(4.f)) << "a new reading of the lists";
+}
+
+// The held pose at the end of a motion is the motion's formula at k = 1, which
+// rounds away from the written end value for some ends (-2.5 > 0.3 ends a hair
+// below 0.3, 0.3 > -0 ends at +0): a still state holds that value, not the written one.
+TEST_F(StateAnimatorTest, AHeldPoseIsTheMotionAtItsEndToTheBit) {
+    struct Case {
+        float from, to;
+    } cases[] = {{0.1f, 0.7f}, {1e-8f, 3.f}, {-2.5f, 0.3f}, {0.3f, -0.f}};
+    for (const Case& c : cases) {
+        const std::string ends = std::to_string(c.from) + " > " + std::to_string(c.to);
+        StateAnimator* a =
+            Make({"Grow", "Still"}, {"Grow: scale " + ends + "; duration 0.05", "Still: position " + ends + "; duration 0"},
+                 {"Grow -> Still on Stop"});
+        Node* n = a->GetNode();
+        Frames(6);  // past the end of Grow
+        const glm::vec3 grown = n->LocalScale();
+        float from = 0.f, to = 0.f;  // as the animator reads the texts
+        ASSERT_TRUE(ParseFloat(std::to_string(c.from), from) && ParseFloat(std::to_string(c.to), to));
+        const float expected = from + (to - from) * 1.f;
+        EXPECT_TRUE(math::SameBits(grown, glm::vec3(expected))) << ends << ": " << grown.x;
+        a->SetTrigger("Stop");
+        Frames(2);
+        EXPECT_TRUE(math::SameBits(n->LocalPosition(), glm::vec3(expected))) << ends << ": " << n->LocalPosition().x;
+        scene().Destroy(n);
+        Frames(1);
+    }
 }
 
 // After frames in which nothing could fire, a transition fires on the very frame
