@@ -65,7 +65,7 @@ bool GridGraph::Connected(int ax, int az, int bx, int bz) const {
 GridGraph::Cell GridGraph::Evaluate(int x, int z, PhysicsWorld& physics,
                                     const std::vector<const NavObstacle*>& obstacles,
                                     const std::vector<Bounds>* obstacleColliders) {
-    CountEvaluation(x, z);
+    CountEvaluation(Index(x, z));
     Cell cell;
     const float cs = CellSize();
     const glm::vec3 c(CellCenterX(x), m_settings.center.y + m_settings.rayHeight, CellCenterZ(z));

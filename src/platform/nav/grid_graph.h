@@ -112,11 +112,12 @@ public:
     // search worked out from them can be kept until then.
     uint64_t WalkVersion() const { return m_walkVersion; }
     void RebuildAreas();
-    void CountEvaluation(int x, int z) { ++m_evaluations[Index(x, z)]; }
+    // Cells by Index() from here on.
+    void CountEvaluation(size_t i) { ++m_evaluations[i]; }
     // Regional updates made together: FirstInBatch is true once per cell between BeginUpdateBatch calls.
     void BeginUpdateBatch();
-    bool FirstInBatch(int x, int z) {
-        uint32_t& mark = m_batchMark[Index(x, z)];
+    bool FirstInBatch(size_t i) {
+        uint32_t& mark = m_batchMark[i];
         if (mark == m_batch) return false;
         mark = m_batch;
         return true;

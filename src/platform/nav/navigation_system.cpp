@@ -356,6 +356,7 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
     graph.WorldToCell(hi, cx1, cz1);
     const PhysicsWorld::StillScope still(m_physics);  // only reads from here on
     bool prepared = false, keep = false;
+    uint64_t kept = 0;
     for (int z = cz0; z <= cz1; ++z) {
         const float cz = graph.CellCenterZ(z);
         if (cz < lo.z || cz > hi.z) continue;
@@ -368,19 +369,20 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
         int first = cx0, last = cx1;
         while (first <= last && !inside(first)) ++first;
         while (last > first && !inside(last)) --last;
+        const size_t row = graph.Index(0, z);
         for (int x = first; x <= last; ++x) {
-            const size_t i = graph.Index(x, z);
+            const size_t i = row + static_cast<size_t>(x);
             const GridGraph::Cell before = graph.Cells()[i];
             // Read earlier in this batch: it holds that answer (a NaN height never compares equal).
-            if (!graph.FirstInBatch(x, z) && !std::isnan(before.height)) continue;
+            if (!graph.FirstInBatch(i) && !std::isnan(before.height)) continue;
             if (!prepared) {  // where the first read would begin
                 prepared = true;
                 keep = PrepareReads(graph, obstacles, cx0, cz0, cx1, cz1);
             }
             // Nothing it could meet changed since it was read: the read would give the same.
             if (keep && graph.Holds(i) && !std::isnan(before.height)) {
-                graph.CountEvaluation(x, z);
-                ++graph.keptReads;
+                graph.CountEvaluation(i);
+                ++kept;
                 continue;
             }
             const GridGraph::Cell after = graph.Evaluate(x, z, m_physics, obstacles, ObstacleColliders(keep));
@@ -393,6 +395,7 @@ void NavigationSystem::UpdateCells(GridGraph& graph, const Bounds& bounds, const
             z1 = std::max(z1, z);
         }
     }
+    graph.keptReads += kept;
     if (x1 >= 0) graph.RebuildLinks(x0, z0, x1, z1);
 }
 

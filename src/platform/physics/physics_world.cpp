@@ -198,6 +198,9 @@ void PhysicsWorld::Bin(int slot) {
     Entry& e = m_entries[static_cast<size_t>(slot)];
     if (e.bounds.IsEmpty() || !std::isfinite(e.bounds.center.x) || !std::isfinite(e.bounds.extents.x)) return;
     m_allBounds.Encapsulate(e.bounds);
+    const glm::vec3 pad(m_cellSize * 0.01f);
+    m_allLo = m_allBounds.Min() - pad;
+    m_allHi = m_allBounds.Max() + pad;
     const glm::vec3 lo = e.bounds.Min(), hi = e.bounds.Max();
     const int x0 = CellOf(lo.x), x1 = CellOf(hi.x), z0 = CellOf(lo.z), z1 = CellOf(hi.z);
     const int64_t cells = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
@@ -241,6 +244,7 @@ void PhysicsWorld::Refresh(int slot) {
     e.rejectLo = e.bounds.Min() - pad;
     e.rejectHi = e.bounds.Max() + pad;
     e.rejectable = std::isfinite(size) && std::isfinite(cond) && cond <= 1e3f;
+    e.rayReach = e.rejectable ? e.originLimit : -kInfinity;
     e.layer = c->GetNode()->Layer();
     e.live = c->IsActiveAndEnabled();
     Bin(slot);
@@ -284,8 +288,7 @@ void PhysicsWorld::Traverse(const glm::vec3& origin, const glm::vec3& dir, const
 
     // The part of the ray inside the box around everything.
     float tIn, tOut;
-    const glm::vec3 pad(m_cellSize * 0.01f);
-    if (!RayBoxSlab(origin, inv, m_allBounds.Min() - pad, m_allBounds.Max() + pad, tIn, tOut)) return;
+    if (!RayBoxSlab(origin, inv, m_allLo, m_allHi, tIn, tOut)) return;
     float t = std::max(tIn, 0.f);
     const float tEnd = std::min(tOut, limit);
     if (t > tEnd) return;

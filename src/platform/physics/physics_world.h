@@ -115,6 +115,7 @@ private:
         glm::vec3 rejectLo{0.f}, rejectHi{0.f};
         float originLimit = 0.f;
         bool rejectable = false;   // the padded box is usable
+        float rayReach = -kInfinity;  // originLimit while rejectable, below every origin size otherwise
         uint32_t stillScope = 0;   // == m_stillScope: matches the live transform and shape
         bool still = false;        // the result of that check
         int layer = 0;             // layer and activity when last synced or looked at
@@ -137,14 +138,14 @@ private:
     };
     // Surely no hit of the entry's collider? (false whenever in doubt; a NaN never says miss)
     static bool RayMisses(const Entry& e, const RayQuery& q) {
-        if (!e.rejectable || !(q.originSize <= e.originLimit)) return false;
+        if (!(q.originSize <= e.rayReach)) return false;
+        // The axes the ray does not run along first: most misses show there, with no slab.
+        for (int a = 0; a < 3; ++a)
+            if (q.inv[a] == kInfinity && (q.origin[a] < e.rejectLo[a] || q.origin[a] > e.rejectHi[a])) return true;
         float t0 = -kInfinity, t1 = kInfinity;
         for (int a = 0; a < 3; ++a) {
             const float o = q.origin[a], lo = e.rejectLo[a], hi = e.rejectHi[a];
-            if (q.inv[a] == kInfinity) {
-                if (o < lo || o > hi) return true;
-                continue;
-            }
+            if (q.inv[a] == kInfinity) continue;
             float tn = (lo - o) * q.inv[a], tf = (hi - o) * q.inv[a];
             if (tn > tf) std::swap(tn, tf);
             if (tn > t0) t0 = tn;
@@ -183,7 +184,8 @@ private:
     const std::vector<int>* m_lastCell = nullptr;
     int64_t m_lastCellKey = 0;
     bool m_lastCellKnown = false;
-    Bounds m_allBounds = Bounds::Empty();  // around every entry (grows only until a full sync)
+    Bounds m_allBounds = Bounds::Empty();  // around every entry (only grows)
+    glm::vec3 m_allLo{0.f}, m_allHi{0.f};   // m_allBounds padded by a hundredth of a cell, for rays
     int64_t m_syncedFrame = -1;
     uint32_t m_stamp = 0;
     int m_stillDepth = 0;
