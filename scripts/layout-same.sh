@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Checks that one build plays the same whatever its memory layout and timing: the
+# simulator runs of scripts/sim-same.sh are repeated under layout variants and each
+# must match the plain run (final state, summary and per-frame scene hash):
+#   no-aslr     address randomisation off (setarch -R)
+#   big-env     a 100 KB environment, which moves the stack
+#   heap-down   heap handed out at falling addresses with random gaps, fresh blocks filled with 0x55
+#   heap-fifo   freed blocks reused last, across types, fresh blocks filled with 0xcd
+#   heap-lifo   freed blocks reused at once, across types
+#   one-cpu     every thread on one CPU (start-up workers finish in another order)
+#   no-fma-libm glibc's maths without its FMA/AVX2 variants, as on an older CPU
+# The heap variants preload scripts/layout-alloc.c, built here with cc.
+#   scripts/layout-same.sh build/release/isleworks
+# Exit status 0 when every variant matches, 1 otherwise.
+set -u
+if [ $# -ne 1 ]; then
+    echo "usage: $0 EXE" >&2
+    exit 2
+fi
+exe=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/layout-same-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+alloc=$work/layout-alloc.so
+if ! cc -O2 -shared -fPIC -o "$alloc" "$here/layout-alloc.c" -lpthread; then
+    echo "cannot build $here/layout-alloc.c" >&2
+    exit 2
+fi
+big=$(head -c 100000 /dev/zero | tr '\0' x)
+cpu=$(awk '/^Cpus_allowed_list/ {print $2}' /proc/self/status | cut -d, -f1 | cut -d- -f1)
+
+runs=(
+    "--until sand --seed 1"
+    "--until sand --seed 7 --clock 1750000000"
+    "--minutes 4 --seed 3 --clicks"
+    "--until island --seed 1"
+)
+variants=(no-aslr big-env heap-down heap-fifo heap-lifo one-cpu no-fma-libm)
+
+# Runs the simulator with `args` under `variant` into $work/<name>.{json,trace}.
+run() {
+    local variant=$1 args=$2 name=$3
+    local -a pre=() envs=()
+    case $variant in
+        plain) ;;
+        no-aslr) pre=(setarch "$(uname -m)" -R) ;;
+        big-env) envs=("LAYOUT_PAD=$big") ;;
+        heap-down) envs=("LD_PRELOAD=$alloc" ALLOC_MODE=bump ALLOC_DOWN=1 ALLOC_GAP=1024 ALLOC_FILL=0x55) ;;
+        heap-fifo) envs=("LD_PRELOAD=$alloc" ALLOC_MODE=reuse ALLOC_FIFO=1 ALLOC_FILL=0xcd) ;;
+        heap-lifo) envs=("LD_PRELOAD=$alloc" ALLOC_MODE=reuse) ;;
+        one-cpu) pre=(taskset -c "$cpu") ;;
+        no-fma-libm) envs=(GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4,-AVX) ;;
+    esac
+    # shellcheck disable=SC2086
+    env "${envs[@]}" "${pre[@]}" "$exe" sim $args --json --frame-hash "$work/$name.trace" 2>/dev/null |
+        sed -E 's/"speedUp":[-0-9.e+]+,?//; s/"wallSeconds":[-0-9.e+]+,?//' >"$work/$name.json"
+}
+
+status=0
+for args in "${runs[@]}"; do
+    run plain "$args" plain
+    for v in "${variants[@]}"; do
+        run "$v" "$args" "$v"
+        if [ -s "$work/plain.json" ] && cmp -s "$work/plain.json" "$work/$v.json" &&
+            cmp -s "$work/plain.trace" "$work/$v.trace"; then
+            echo "same:    $v: sim $args ($(wc -l <"$work/$v.trace") frames)"
+        else
+            status=1
+            echo "DIFFERS: $v: sim $args"
+            first=$(cmp "$work/plain.trace" "$work/$v.trace" 2>&1 | head -1)
+            [ -n "$first" ] && echo "  trace: $first"
+            diff <(tr ',' '\n' <"$work/plain.json") <(tr ',' '\n' <"$work/$v.json") | head -10
+        fi
+    done
+done
+exit $status
