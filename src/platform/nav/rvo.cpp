@@ -81,68 +81,118 @@ bool FarAtLeast(float len, float prefLen, double cosOff, float bound) {
 
 }  // namespace
 
-// How far the agent may move from where the near obstacles were listed before the
-// list must be made again, and how much further out than the reach it looks.
-constexpr float kNearMove = 8.f;
-
-// Inline: asked once per Avoid call, and the kept list nearly always serves.
-inline const std::vector<uint32_t>& RVOController::NearObstacles(const NavigationSystem& nav, const glm::vec2& p,
-                                                                 float reach) const {
-    // The list is made for a reach a little above the asked one (which wavers with the
-    // length of the wanted velocity) and serves any reach up to that.
-    if (m_obstaclesOf != &nav || m_obstaclesVersion != nav.ObstaclesVersion() || !m_nearValid ||
-        !(reach <= m_nearReach && reach >= 0.5f * m_nearReach && std::fabs(p.x - m_nearAt.x) <= kNearMove &&
-          std::fabs(p.y - m_nearAt.y) <= kNearMove))
-        ListNearObstacles(nav, p, reach);
-    return m_near;
+void RVOController::RefreshObstacles(const NavigationSystem& nav) const {
+    if (m_obstaclesOf == &nav && m_obstaclesVersion == nav.ObstaclesVersion()) return;
+    m_obstaclesOf = &nav;
+    m_obstaclesVersion = nav.ObstaclesVersion();
+    m_spans.clear();
+    m_fixedEdges.clear();
+    nav.ForEachObstacle([&](const NavObstacle& o) {
+        if (o.world.size() < 2) return;
+        const glm::vec3 lo = o.worldBounds.Min(), hi = o.worldBounds.Max();
+        const auto first = static_cast<uint32_t>(m_fixedEdges.size());
+        for (size_t i = 0; i < o.world.size(); ++i) {
+            const glm::vec3& a3 = o.world[i];
+            const glm::vec3& b3 = o.world[(i + 1) % o.world.size()];
+            FixedEdge e{};
+            e.a = {a3.x, a3.z};
+            e.b = {b3.x, b3.z};
+            e.ab = e.b - e.a;
+            e.len = glm::length(e.ab);
+            e.degenerate = e.len <= 1e-6f;
+            if (!e.degenerate) {
+                e.dir = e.ab / e.len;
+                e.normal = glm::vec2(-e.dir.y, e.dir.x);
+            }
+            m_fixedEdges.push_back(e);
+        }
+        m_spans.push_back({lo.x, hi.x, lo.z, hi.z, lo.y, lo.y + o.height, first,
+                           static_cast<uint32_t>(o.world.size())});
+    });
 }
 
-void RVOController::ListNearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const {
-    if (m_obstaclesOf != &nav || m_obstaclesVersion != nav.ObstaclesVersion()) {
-        m_obstaclesOf = &nav;
-        m_obstaclesVersion = nav.ObstaclesVersion();
-        m_nearValid = false;
-        m_spans.clear();
-        m_fixedEdges.clear();
-        nav.ForEachObstacle([&](const NavObstacle& o) {
-            if (o.world.size() < 2) return;
-            const glm::vec3 lo = o.worldBounds.Min(), hi = o.worldBounds.Max();
-            const auto first = static_cast<uint32_t>(m_fixedEdges.size());
-            for (size_t i = 0; i < o.world.size(); ++i) {
-                const glm::vec3& a3 = o.world[i];
-                const glm::vec3& b3 = o.world[(i + 1) % o.world.size()];
-                FixedEdge e{};
-                e.a = {a3.x, a3.z};
-                e.b = {b3.x, b3.z};
-                e.ab = e.b - e.a;
-                e.len = glm::length(e.ab);
-                e.degenerate = e.len <= 1e-6f;
-                if (!e.degenerate) {
-                    e.dir = e.ab / e.len;
-                    e.normal = glm::vec2(-e.dir.y, e.dir.x);
-                }
-                m_fixedEdges.push_back(e);
-            }
-            m_spans.push_back({lo.x, hi.x, lo.z, hi.z, lo.y, lo.y + o.height, first,
-                               static_cast<uint32_t>(o.world.size())});
-        });
+// How much further than the asked bound the kept edge list looks (part of the
+// bound, and at least this much), so that it serves while the agent moves about that far.
+constexpr float kEdgeMoveShare = 0.1f;
+constexpr float kEdgeMoveLeast = 2.f;
+
+// Inline: asked once per Avoid call, and the kept list nearly always serves.
+inline float RVOController::KeptEdges(const NavigationSystem& nav, const glm::vec2& p, float reach, float unreachable,
+                                      bool finite) const {
+    if (++m_calls == 0) {  // the stamps wrapped: none may look current
+        for (Edge& e : m_edges) e.looked = 0;
+        m_calls = 1;
     }
-    const float listed = reach + (std::fabs(reach) * 0.01f + 0.5f);
-    // A span is left out only when it is further than the reach from anywhere within
-    // kNearMove of p, by a slack in double far above the rounding of Avoid's float test.
-    m_near.clear();
-    const double r = listed, far = 2.0 * kNearMove, x = p.x, z = p.y;
-    auto slack = [&](float edge) { return 1e-6 * (std::fabs(static_cast<double>(edge)) + std::fabs(r)); };
+    // An edge's clearance moves by at most 0.999 of the distance moved (the L1 distance
+    // is above it); the rest is a slack far above the rounding of both clearances.
+    auto shift = [&] {
+        const float moved = std::fabs(p.x - m_edgesAt.x) + std::fabs(p.y - m_edgesAt.y);
+        return 1.001f * moved + 1e-3f + 1e-4f * (m_edgesSize + 2.f * moved + std::fabs(radius) + m_edgesBudget);
+    };
+    if (m_edgesKept && !exhaustiveSearch && m_edgesOf == &nav && m_edgesVersion == nav.ObstaclesVersion() &&
+        radius == m_edgesRadius) {
+        const float s = shift();
+        if (unreachable + s <= m_edgesBudget) return s;
+    }
+    ListEdges(nav, p, reach, unreachable, finite);
+    return shift();
+}
+
+void RVOController::ListEdges(const NavigationSystem& nav, const glm::vec2& p, float reach, float unreachable,
+                              bool finite) const {
+    RefreshObstacles(nav);
+    m_edges.clear();
+    m_edgesSize = 0.f;
+    // The full search takes every edge within the reach; otherwise an edge is left out
+    // when its clearance is above the budget, so its span can be left out when it is
+    // further than that (with a margin far above the rounding of the clearance).
+    const float budget = finite && !exhaustiveSearch
+                             ? unreachable + std::max(kEdgeMoveLeast, kEdgeMoveShare * unreachable)
+                             : kInf;
+    const float far = exhaustiveSearch ? reach : 1.01f * budget + 1.01f * std::fabs(radius) + 1.f;
     for (uint32_t i = 0; i < m_spans.size(); ++i) {
         const ObstacleSpan& o = m_spans[i];
-        if (x + far < o.loX - r - slack(o.loX) || x - far > o.hiX + r + slack(o.hiX) ||
-            z + far < o.loZ - r - slack(o.loZ) || z - far > o.hiZ + r + slack(o.hiZ))
-            continue;
-        m_near.push_back(i);
+        if (p.x < o.loX - far || p.x > o.hiX + far || p.y < o.loZ - far || p.y > o.hiZ + far) continue;
+        for (uint32_t k = o.first; k < o.first + o.count; ++k) {
+            const FixedEdge& f = m_fixedEdges[k];
+            const glm::vec2 toA = f.a - p, toB = f.b - p;
+            const float key = exhaustiveSearch ? -kInf : Clearance(toA, toB, radius);
+            if (key > budget) continue;
+            m_edgesSize = std::max(m_edgesSize, std::fabs(toA.x) + std::fabs(toA.y) + std::fabs(toB.x) + std::fabs(toB.y));
+            Edge e{};
+            e.key = key;
+            e.fixed = &f;
+            e.span = i;
+            m_edges.push_back(e);
+        }
     }
-    m_nearAt = p;
-    m_nearReach = listed;
-    m_nearValid = true;
+    // Nearest first: a candidate's scan stops at the first edge it cannot reach sooner.
+    std::sort(m_edges.begin(), m_edges.end(),
+              [](const Edge& a, const Edge& b) { return a.key < b.key || (a.key == b.key && a.fixed < b.fixed); });
+    m_edgesOf = &nav;
+    m_edgesVersion = nav.ObstaclesVersion();
+    m_edgesAt = p;
+    m_edgesBudget = budget;
+    m_edgesRadius = radius;
+    m_edgesKept = finite && !exhaustiveSearch && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(radius) &&
+                  std::isfinite(m_edgesSize);
+}
+
+// Inline: every candidate's scan asks it of the edges it comes to, most already looked at.
+inline bool RVOController::InReach(Edge& e, const glm::vec2& p, float y, float reach) const {
+    if (e.looked != m_calls) {
+        e.looked = m_calls;
+        const ObstacleSpan& o = m_spans[e.span];
+        e.inReach = !(p.x < o.loX - reach || p.x > o.hiX + reach || p.y < o.loZ - reach || p.y > o.hiZ + reach) &&
+                    !(y + height < o.loY || y > o.topY);
+        if (e.inReach) {
+            e.toA = e.fixed->a - p;
+            e.toB = e.fixed->b - p;
+            e.apart = BandHalfWidth(e.toA, e.toB, p, radius);
+            e.filled = false;
+        }
+    }
+    return e.inReach;
 }
 
 // Inline: every candidate's scan asks for the edges it reaches, most already worked out.
@@ -242,33 +292,19 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         o.gap = glm::dot(o.rel, o.rel) - r * r;
     }
 
-    // Every edge in reach with its clearance; an edge's other terms are worked out
+    // The edges in reach come from the kept list; an edge's terms are worked out
     // only when a candidate's scan first comes to it.
-    std::vector<std::pair<float, uint32_t>>& order = m_edgeOrder;
-    order.clear();
-    m_edges.clear();
     const float reach = maxSpeed * obstacleTimeHorizon + radius;
     // No candidate's scan goes past a clearance of horizon * speed, so edges further
     // than that are left out (when every term of that bound is finite).
     const bool finite = std::isfinite(vPref.x) && std::isfinite(vPref.y) && std::isfinite(maxSpeed) &&
                         std::isfinite(obstacleTimeHorizon);
     const float unreachable = finite ? std::max(0.f, obstacleTimeHorizon) * maxSpeed * 1.001f + 1e-3f : kInf;
-    for (uint32_t i : NearObstacles(*nav, p, reach)) {
-        const ObstacleSpan& o = m_spans[i];
-        if (p.x < o.loX - reach || p.x > o.hiX + reach || p.y < o.loZ - reach || p.y > o.hiZ + reach) continue;
-        if (p3.y + height < o.loY || p3.y > o.topY) continue;
-        for (uint32_t k = o.first; k < o.first + o.count; ++k) {
-            const FixedEdge& f = m_fixedEdges[k];
-            const glm::vec2 toA = f.a - p, toB = f.b - p;
-            const float clearance = exhaustiveSearch ? -kInf : Clearance(toA, toB, radius);
-            if (clearance > unreachable) continue;
-            order.emplace_back(clearance, static_cast<uint32_t>(m_edges.size()));
-            m_edges.push_back({&f, toA, toB, BandHalfWidth(toA, toB, p, radius), false, 0.f, 0.f, 0.f, 0.f, 0.f, false});
-        }
-    }
-    if (others.empty() && order.empty()) return desired;
-    // Nearest edges first: a candidate's scan stops at the first edge it cannot reach sooner.
-    if (!exhaustiveSearch && order.size() > 1) std::sort(order.begin(), order.end());
+    // The edges come from the kept list, nearest first; an edge's terms are worked
+    // out only when a candidate's scan first comes to it. Its clearance here is at
+    // least its key less `shift`.
+    const float shift = KeptEdges(*nav, p, reach, unreachable, finite);
+    if (others.empty() && (m_edges.empty() || m_edges.front().key > unreachable + shift)) return desired;
 
     // Sampled reciprocal velocity obstacles: the candidate with the least penalty
     // (distance from the preferred velocity plus a cost that grows as a collision nears).
@@ -299,10 +335,10 @@ glm::vec3 RVOController::Avoid(const NavAgent& self, const glm::vec3& desired) c
         const float vv = glm::dot(v, v);
         const float speed = std::sqrt(vv);
         const glm::vec2 dir = v / speed;  // not finite for a standing candidate: nothing is skipped then
-        for (size_t j = 0; j < order.size(); ++j) {
+        for (Edge& edge : m_edges) {
             const float scanned = std::max(0.f, std::min(tc, obstacleTimeHorizon)) * speed;
-            if (order[j].first > scanned) break;
-            Edge& edge = m_edges[order[j].second];
+            if (edge.key > scanned + shift) break;
+            if (!InReach(edge, p, p3.y, reach)) continue;
             if (!exhaustiveSearch && OutsideBand(edge, dir, scanned)) continue;
             const Edge& e = Filled(edge, p);
             const float t = TimeToEdge(e, v, vv);

@@ -45,10 +45,15 @@ private:
         float gap;      // |rel|^2 - (radius + own radius)^2; <= 0: overlapping
     };
     struct FixedEdge;
-    // An edge in reach: its endpoints relative to self, taken when the edges are
-    // gathered; the rest is worked out when a candidate's scan first comes to it.
+    // An edge of the kept list: how far self moves from where the list was made
+    // before it can touch it, and the rest worked out once a call when a
+    // candidate's scan first comes to it.
     struct Edge {
+        float key;         // Clearance at m_edgesAt; the list is sorted by it
         const FixedEdge* fixed;
+        uint32_t span;     // into m_spans
+        uint32_t looked;   // the call (m_calls) the terms below are for
+        bool inReach;      // within this call's reach and height
         glm::vec2 toA, toB;  // endpoints relative to self
         float apart;         // half-width of the band about a candidate's path the edge must be outside to be skipped
         bool filled;         // the terms below are worked out
@@ -74,11 +79,16 @@ private:
     // the path's length) about the path from self along the unit `dir` for `length`?
     // Then TimeToEdge gives no time before the path's end.
     static bool OutsideBand(const Edge& e, const glm::vec2& dir, float length);
-    // The spans that may be within `reach` of p: those near where the list was last
-    // made, made again when the agent moved away from there or the obstacles changed.
-    const std::vector<uint32_t>& NearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const;
-    // The obstacles' terms made again, and the list for p and reach.
-    void ListNearObstacles(const NavigationSystem& nav, const glm::vec2& p, float reach) const;
+    // The obstacles' terms made again when the obstacles changed.
+    void RefreshObstacles(const NavigationSystem& nav) const;
+    // The kept edge list for self at p, made again when it may miss an edge whose
+    // clearance at p is within `unreachable`; returns how much lower an edge's
+    // clearance at p may be than its key. The full search lists every edge within `reach`.
+    float KeptEdges(const NavigationSystem& nav, const glm::vec2& p, float reach, float unreachable, bool finite) const;
+    void ListEdges(const NavigationSystem& nav, const glm::vec2& p, float reach, float unreachable, bool finite) const;
+    // Is the edge within this call's reach (x/z, within `reach` of p) and height (y)?
+    // Its endpoints relative to p are taken then.
+    bool InReach(Edge& e, const glm::vec2& p, float y, float reach) const;
     // The edge with its terms for self at p, worked out on first use.
     const Edge& Filled(Edge& e, const glm::vec2& p) const;
     void FillEdge(Edge& e, const glm::vec2& p) const;
@@ -86,16 +96,19 @@ private:
     mutable uint32_t m_obstaclesVersion = 0;
     mutable std::vector<ObstacleSpan> m_spans;
     mutable std::vector<FixedEdge> m_fixedEdges;
-    mutable std::vector<uint32_t> m_near;
-    mutable glm::vec2 m_nearAt{0.f};
-    mutable float m_nearReach = 0.f;
-    mutable bool m_nearValid = false;
-    // Scratch lists, kept to save an allocation per frame.
+    // Scratch list, kept to save an allocation per frame.
     mutable std::vector<Neighbour> m_neighbours;
-    // The edges in reach in scan order, each as (clearance, index into m_edges): a
-    // lower bound of how far self moves before it can touch the edge, and which it is.
-    mutable std::vector<std::pair<float, uint32_t>> m_edgeOrder;
-    mutable std::vector<Edge> m_edges;  // as gathered
+    // Every edge whose clearance at m_edgesAt was at most m_edgesBudget, nearest
+    // first; serves while no edge left out can have come within the reach.
+    mutable std::vector<Edge> m_edges;
+    mutable const NavigationSystem* m_edgesOf = nullptr;
+    mutable uint32_t m_edgesVersion = 0;
+    mutable glm::vec2 m_edgesAt{0.f};
+    mutable float m_edgesBudget = 0.f;
+    mutable float m_edgesRadius = 0.f;
+    mutable float m_edgesSize = 0.f;  // the largest |toA| + |toB| (x and z summed) at m_edgesAt
+    mutable bool m_edgesKept = false;  // may serve another call
+    mutable uint32_t m_calls = 0;
 };
 
 class RVOObstacle : public Component {

@@ -175,14 +175,15 @@ TEST_F(RvoSearchTest, SameChoiceForACrowdAmongMovingAndRemovedObstacles) {
 }
 
 TEST_F(RvoSearchTest, ObstaclesKeptBetweenCallsGiveWhatAFreshLookGives) {
-    // The controller keeps the obstacles near where it last looked; an unused twin at
-    // the same place looks at every obstacle afresh. Steps below, at and above how far
-    // the kept list may be used (4 and 8 m), with obstacles moved and taken away meanwhile.
+    // The controller keeps the obstacle edges near where it last looked; an unused twin
+    // at the same place looks at every obstacle afresh. Steps below, at and above how
+    // far the kept list may be used (about 2 m at this speed), with obstacles moved and
+    // taken away meanwhile.
     std::vector<RVOSquareObstacle*> squares;
     for (int i = 0; i < 8; ++i)
         squares.push_back(Square({-36.f + 10.f * static_cast<float>(i), 0, 6.f * static_cast<float>(i % 3) - 6.f},
                                  {3, 3}, 15.f * static_cast<float>(i)));
-    for (float step : {0.5f, 3.9f, 4.f, 4.1f, 7.9f, 8.1f, 30.f}) {
+    for (float step : {0.5f, 1.9f, 2.1f, 3.9f, 4.f, 4.1f, 7.9f, 8.1f, 30.f}) {
         SCOPED_TRACE("step " + std::to_string(step));
         NavAgent* a = Agent("a", {-45, 0, -1}, 6.f, 2.5f);
         for (int k = 0; k * step < 90.f; ++k) {
@@ -207,6 +208,51 @@ TEST_F(RvoSearchTest, ObstaclesKeptBetweenCallsGiveWhatAFreshLookGives) {
             scene().DestroyImmediate(twinNode);
         }
         scene().DestroyImmediate(a->GetNode());
+    }
+}
+
+TEST_F(RvoSearchTest, EdgesKeptWhileMovedByOtherMeansGiveWhatTheFullSearchGives) {
+    // The controller keeps its edge list while the agent moves a little; a twin
+    // doing the full search looks at every edge afresh. The agent is put about by
+    // steps below and above how far the kept list serves (2 m), heading into walls
+    // and along them, with its radius, its wanted speed and the obstacles changed
+    // meanwhile.
+    std::mt19937 rng(5);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<RVOSquareObstacle*> squares;
+    for (int i = 0; i < 16; ++i)
+        squares.push_back(Square({uni(-30, 30), 0, uni(-30, 30)}, {uni(1, 6), uni(1, 6)}, uni(0, 90)));
+    nav().AddObstacle({{-35, 0, 33}, {35, 0, 33}}, 3.f);   // a long wall to walk into
+    nav().AddObstacle({{33, 0, -35}, {33, 0, 35}}, 3.f);
+    NavAgent* a = Agent("a", {0, 0, 0}, 8.f, 0.5f);
+    Node* twinNode = scene().CreateNode("twin");
+    auto* twin = twinNode->AddComponent<RVOController>();
+    twin->exhaustiveSearch = true;
+    glm::vec3 at(0.f);
+    for (int k = 0; k < 1500; ++k) {
+        // Mostly small steps towards the long walls, now and then a jump.
+        const float step = k % 50 == 49 ? uni(2, 12) : uni(0, k % 3 == 0 ? 2.2f : 0.4f);
+        const float heading = k % 200 < 100 ? 1.5708f : 0.f;
+        const float ang = heading + uni(-0.6f, 0.6f);
+        at += glm::vec3(std::cos(ang), 0, std::sin(ang)) * step;
+        if (std::fabs(at.x) > 34.f || std::fabs(at.z) > 34.f) at = glm::vec3(uni(-30, 30), 0, uni(-30, 30));
+        a->GetNode()->SetPosition(at);
+        if (k % 97 == 96) a->Controller()->radius = a->Controller()->radius == 0.5f ? 2.5f : 0.5f;
+        if (k % 41 == 40) {
+            Node* moved = squares[static_cast<size_t>(k) % squares.size()]->GetNode();
+            moved->SetPosition(moved->Position() + glm::vec3(uni(-2, 2), 0, uni(-2, 2)));
+            nav().RefreshObstacles();
+        }
+        if (k % 131 == 130) squares[static_cast<size_t>(k) % squares.size()]->SetEnabled(k % 262 != 130);
+        twinNode->SetPosition(at);
+        twin->radius = a->Controller()->radius;
+        // A wanted speed above the agent's widens the reach for that call.
+        const float speed = k % 7 == 0 ? uni(8, 30) : uni(0, 8);
+        const glm::vec3 desired(std::cos(ang) * speed, 0, std::sin(ang) * speed);
+        const glm::vec3 kept = a->Controller()->Avoid(*a, desired);
+        const glm::vec3 full = twin->Avoid(*a, desired);
+        ASSERT_EQ(kept.x, full.x) << "step " << k << " at " << at.x << ", " << at.z;
+        ASSERT_EQ(kept.z, full.z) << "step " << k << " at " << at.x << ", " << at.z;
     }
 }
 
