@@ -149,13 +149,17 @@ void NavAgent::Update() {
         m_lastPosition = pos;
         return;
     }
-    // Moved by someone else (a scripted move, a teleport): the old path may lead back.
-    const bool jumped = DistXZ(pos, m_lastPosition) > std::max(2.f, maxSpeed * std::max(dt, 1.f / 30.f) * 3.f);
     m_repathTimer -= dt;
+    // Moved by someone else (a scripted move, a teleport): the old path may lead back.
+    const auto jumped = [&] {
+        return DistXZ(pos, m_lastPosition) > std::max(2.f, maxSpeed * std::max(dt, 1.f / 30.f) * 3.f);
+    };
     // A destination that is the very point searched for has not moved.
     const auto destinationMoved = [&] { return !math::SameBits(destination, m_searchedFor) && DestinationMovedSinceSearch(); };
-    if (canSearch && HasDestination() &&
-        (destinationMoved() || !m_wasMoving || jumped || (repathRate > 0.f && m_repathTimer <= 0.f)))
+    // None of the tests has side effects: most frames have no reason to search, so the
+    // destination check that every search needs comes last.
+    if (canSearch && (!m_wasMoving || (repathRate > 0.f && m_repathTimer <= 0.f) || destinationMoved() || jumped()) &&
+        HasDestination())
         SearchPath();
     m_wasMoving = true;
     if (dt <= 0.f) return;

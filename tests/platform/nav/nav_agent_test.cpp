@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
 
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_test_world.h"
@@ -185,6 +188,44 @@ TEST_F(NavAgentTest, MovementDisabledLeavesTheNodeToOthers) {
     EXPECT_GT(p.x, 0.f);
     RunUntil([&] { return a->reachedEndOfPath(); });
     EXPECT_TRUE(a->reachedEndOfPath());
+}
+
+// It searches again when the destination moves, when someone else put it elsewhere and
+// when the repath time is up; otherwise it keeps the path it has.
+TEST_F(NavAgentTest, SearchesAgainOnlyWhenSomethingCallsForIt) {
+    NavAgent* a = Agent("truck", {-40, 0, 0});
+    Node* node = a->GetNode();
+    a->repathRate = 0.f;  // not by the clock until the last case
+    a->destination = {40, 0, 0};
+    Frames(1);
+    struct Case {
+        const char* label;
+        std::function<void()> apply;
+        bool searches;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [] {}, false},
+        {"the destination moved", [&] { a->destination = {40, 0, 10}; }, true},
+        {"the destination moved by a hair", [&] { a->destination.x += 1e-4f; }, false},
+        {"moved a little by someone else", [&] { node->SetPosition(node->Position() + glm::vec3(0, 0, 0.5f)); }, false},
+        {"put elsewhere by someone else", [&] { node->SetPosition({-40, 0, 30}); }, true},
+        {"no destination any more", [&] { a->destination = glm::vec3(std::numeric_limits<float>::infinity()); }, false},
+        {"a destination again", [&] { a->destination = {40, 0, -10}; }, true},
+        {"the repath time is up", [&] { a->repathRate = 0.01f; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Frames(2);
+        ASSERT_TRUE(a->HasPath());
+        const glm::vec3 searchedFrom = a->Path().front();
+        c.apply();
+        const glm::vec3 at = node->Position();
+        Frames(1);
+        ASSERT_TRUE(a->HasPath());
+        // A search starts the path where the node stood.
+        EXPECT_EQ(a->Path().front() == at, c.searches);
+        EXPECT_EQ(a->Path().front() == searchedFrom, !c.searches);
+    }
 }
 
 TEST_F(NavAgentTest, StoppedFlagHaltsButKeepsThePath) {
