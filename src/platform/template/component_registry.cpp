@@ -59,6 +59,26 @@ std::vector<std::string> ComponentRegistry::Names() const {
 void ComponentRegistry::Clear() {
     m_byName.clear();
     m_byType.clear();
+    m_origins.clear();
+}
+
+ComponentRegistry ComponentRegistry::Detached() const {
+    ComponentRegistry copy;
+    for (const auto& [name, info] : m_byName) {
+        auto own = std::make_shared<ComponentTypeInfo>(*info);
+        copy.m_origins.emplace(own.get(), info);
+        copy.m_byType.emplace(own->type, own);
+        copy.m_byName.emplace(name, std::move(own));
+    }
+    return copy;
+}
+
+bool ComponentRegistry::StillFinds(const ComponentRegistry& live, std::string_view name,
+                                   const ComponentTypeInfo* seen) const {
+    const std::shared_ptr<const ComponentTypeInfo> now = live.Find(name);
+    if (!seen) return !now;
+    auto it = m_origins.find(seen);
+    return now && it != m_origins.end() && it->second == now && now->revision == seen->revision;
 }
 
 }  // namespace platform

@@ -47,6 +47,8 @@ struct ComponentTypeInfo {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldSpec> fields;
+    // Bumped by every field added, so a copy made earlier can tell it is out of date.
+    unsigned revision = 0;
 
     // Index into `fields`, or -1.
     int FindField(std::string_view fieldName) const;
@@ -146,6 +148,7 @@ public:
 
 private:
     ComponentTypeBuilder& Add(FieldSpec spec) {
+        ++m_info->revision;
         const int existing = m_info->FindField(spec.name);
         if (existing >= 0)
             m_info->fields[static_cast<size_t>(existing)] = std::move(spec);
@@ -182,10 +185,19 @@ public:
     std::vector<std::string> Names() const;
     void Clear();
 
+    // A registry of copies of these types, for another thread to read while this one goes
+    // on registering. Types are copied, not shared, so that thread reads nothing that changes.
+    ComponentRegistry Detached() const;
+    // On a detached registry: true when `live` (the registry it was copied from) still finds
+    // for `name` what this one found (`seen`, null for none), with no field added since.
+    bool StillFinds(const ComponentRegistry& live, std::string_view name, const ComponentTypeInfo* seen) const;
+
 private:
     void Add(std::shared_ptr<ComponentTypeInfo> info);
     std::map<std::string, std::shared_ptr<ComponentTypeInfo>, std::less<>> m_byName;
     std::map<std::type_index, std::shared_ptr<ComponentTypeInfo>> m_byType;
+    // A detached registry's copies, each with the type it was copied from.
+    std::map<const ComponentTypeInfo*, std::shared_ptr<const ComponentTypeInfo>> m_origins;
 };
 
 }  // namespace platform

@@ -12,8 +12,12 @@
 namespace platform {
 
 
+std::string TemplateErrorText(const std::string& file, const std::string& nodePath, std::string_view message) {
+    return fmt::format("Template {}, node \"{}\": {}", file, nodePath, message);
+}
+
 void LogTemplateError(const std::string& file, const std::string& nodePath, std::string_view message) {
-    Log::Error(fmt::format("Template {}, node \"{}\": {}", file, nodePath, message));
+    Log::Error(TemplateErrorText(file, nodePath, message));
 }
 
 namespace {
@@ -98,11 +102,15 @@ std::string Describe(const JsonValue& j) {
 
 class TemplateParser {
 public:
-    TemplateParser(Template& t, const ComponentRegistry& registry) : m_t(t), m_registry(registry) {}
+    TemplateParser(Template& t, const ComponentRegistry& registry, DeferredParse* deferred)
+        : m_t(t), m_registry(registry), m_deferred(deferred) {}
 
     void Error(const std::string& path, std::string_view message) {
         ++m_t.m_errors;
-        LogTemplateError(m_t.m_file, path, message);
+        if (m_deferred)
+            m_deferred->errors.push_back(TemplateErrorText(m_t.m_file, path, message));
+        else
+            LogTemplateError(m_t.m_file, path, message);
     }
 
     // False when the entry is unusable and must be dropped.
@@ -311,11 +319,14 @@ private:
     const std::shared_ptr<const ComponentTypeInfo>& FindType(std::string_view name) {
         for (const auto& [known, type] : m_types)
             if (known == name) return type;
-        return m_types.emplace_back(name, m_registry.Find(name)).second;
+        const auto& found = m_types.emplace_back(name, m_registry.Find(name)).second;
+        if (m_deferred) m_deferred->lookups.emplace_back(std::string(name), found);
+        return found;
     }
 
     Template& m_t;
     const ComponentRegistry& m_registry;
+    DeferredParse* m_deferred;
     // Names point into the document being read, which outlives the parser.
     std::vector<std::pair<std::string_view, std::shared_ptr<const ComponentTypeInfo>>> m_types;
 };
@@ -327,29 +338,34 @@ TemplateJson TemplateJson::Read(std::string_view text) {
 }
 
 std::shared_ptr<const Template> Template::Parse(std::string_view text, std::string name, std::string file,
-                                                const ComponentRegistry& registry) {
-    return Parse(TemplateJson::Read(text), text, std::move(name), std::move(file), registry);
+                                                const ComponentRegistry& registry, DeferredParse* deferred) {
+    return Parse(TemplateJson::Read(text), text, std::move(name), std::move(file), registry, deferred);
 }
 
 std::shared_ptr<const Template> Template::Parse(const TemplateJson& json, std::string_view text, std::string name,
-                                                std::string file, const ComponentRegistry& registry) {
+                                                std::string file, const ComponentRegistry& registry,
+                                                DeferredParse* deferred) {
+    auto fail = [deferred](std::string line) {
+        if (deferred)
+            deferred->errors.push_back(std::move(line));
+        else
+            Log::Error(line);
+        return nullptr;
+    };
     if (!json.doc) {
         const std::string syntax = json.tooDeep ? fmt::format("nested deeper than {} levels", JsonDocument::kMaxDepth)
                                                 : JsonSyntaxError(text);
-        Log::Error(fmt::format("Template {}: malformed JSON: {}", file, syntax.empty() ? std::string("unreadable") : syntax));
-        return nullptr;
+        return fail(fmt::format("Template {}: malformed JSON: {}", file, syntax.empty() ? std::string("unreadable") : syntax));
     }
     const JsonValue& doc = json.doc->Root();
-    if (!doc.IsObject()) {
-        Log::Error(fmt::format("Template {}: the file must hold one node object, got {}", file, doc.TypeName()));
-        return nullptr;
-    }
+    if (!doc.IsObject())
+        return fail(fmt::format("Template {}: the file must hold one node object, got {}", file, doc.TypeName()));
     auto t = std::make_shared<Template>();
     t->m_name = std::move(name);
     t->m_file = std::move(file);
     const size_t slash = t->m_name.rfind('/');
     const std::string defaultName = slash == std::string::npos ? t->m_name : t->m_name.substr(slash + 1);
-    TemplateParser parser(*t, registry);
+    TemplateParser parser(*t, registry, deferred);
     parser.ParseNode(doc, t->m_root, {}, defaultName.empty() ? std::string("Node") : defaultName);
     return t;
 }

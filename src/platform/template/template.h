@@ -48,16 +48,25 @@ struct TemplateJson {
     static TemplateJson Read(std::string_view text);
 };
 
+// A parse on another thread logs nothing: it keeps its error lines, in order, and every
+// component type name it looked up with what it found, for the caller to check and log.
+struct DeferredParse {
+    std::vector<std::string> errors;
+    std::vector<std::pair<std::string, std::shared_ptr<const ComponentTypeInfo>>> lookups;
+};
+
 class Template {
 public:
     // Parses one file. Every problem is logged as an error naming `file` and the
     // node path, and the rest is kept; malformed JSON (the message carries the
-    // line and column) or a root that is not an object gives null.
+    // line and column) or a root that is not an object gives null. With `deferred`
+    // the error lines go there instead of the log.
     static std::shared_ptr<const Template> Parse(std::string_view text, std::string name, std::string file,
-                                                 const ComponentRegistry& registry);
+                                                 const ComponentRegistry& registry, DeferredParse* deferred = nullptr);
     // The same from JSON already read out of `text` (which words a syntax error).
     static std::shared_ptr<const Template> Parse(const TemplateJson& json, std::string_view text, std::string name,
-                                                 std::string file, const ComponentRegistry& registry);
+                                                 std::string file, const ComponentRegistry& registry,
+                                                 DeferredParse* deferred = nullptr);
 
     const std::string& Name() const { return m_name; }
     const std::string& File() const { return m_file; }
@@ -74,5 +83,6 @@ private:
 
 // "Template <file>, node "<path>": <message>" as an error line.
 void LogTemplateError(const std::string& file, const std::string& nodePath, std::string_view message);
+std::string TemplateErrorText(const std::string& file, const std::string& nodePath, std::string_view message);
 
 }  // namespace platform

@@ -17,43 +17,55 @@
 
 namespace platform {
 
-// Template texts read and parsed as JSON on worker threads, one per file. A worker
-// touches nothing but its own result, which Take waits for; the registry checks and
-// every log line stay with Load on the caller's thread, so nothing depends on timing.
+// Templates read and parsed on worker threads, one per file, against a detached copy of
+// the registry. A worker touches nothing but its own result and that copy; Take waits for
+// the result and keeps it only while the registry still finds every type the worker looked
+// up. Load logs the worker's error lines, so nothing depends on timing.
 class TemplateLibrary::ReadAhead {
 public:
     struct Result {
         std::optional<std::string> text;  // none: unreadable
-        TemplateJson json;
+        bool checked = false;             // `parsed` and `deferred` stand: the registry still agrees
+        std::shared_ptr<const Template> parsed;
+        DeferredParse deferred;
     };
     using Reader = std::function<std::optional<std::string>()>;
+    using Types = std::shared_ptr<const ComponentRegistry>;
 
 #if defined(__EMSCRIPTEN__)
     bool Has(const std::string&) const { return false; }
-    void Start(const std::string&, std::optional<std::filesystem::path>, Reader) {}
-    std::optional<Result> Take(const std::string&, const std::optional<std::filesystem::path>&) { return std::nullopt; }
+    void Start(const std::string&, std::optional<std::filesystem::path>, Reader, Types) {}
+    std::optional<Result> Take(const std::string&, const std::optional<std::filesystem::path>&,
+                               const ComponentRegistry&) {
+        return std::nullopt;
+    }
     void Clear() {}
 #else
     bool Has(const std::string& name) const { return m_pending.find(name) != m_pending.end(); }
 
     // `file`: where the text comes from, checked again at Take; none for a replaced source.
-    void Start(const std::string& name, std::optional<std::filesystem::path> file, Reader read) {
+    void Start(const std::string& name, std::optional<std::filesystem::path> file, Reader read, Types types) {
         try {
-            std::future<Result> result = std::async(std::launch::async, [read = std::move(read)] {
+            std::future<Result> result = std::async(std::launch::async, [name, read = std::move(read), types] {
                 Result r;
                 r.text = read();
-                if (r.text) r.json = TemplateJson::Read(*r.text);
+                if (r.text) {
+                    r.parsed = Template::Parse(*r.text, name, FileOf(name), *types, &r.deferred);
+                    r.checked = true;
+                }
                 return r;
             });
-            m_pending.emplace(name, Pending{std::move(file), std::move(result)});
+            m_pending.emplace(name, Pending{std::move(file), std::move(types), std::move(result)});
         } catch (const std::system_error&) {
             // No thread to spare: Load reads the file itself.
         }
     }
 
     // The result for `name`, read from `file`; none when it was not read ahead, was
-    // read from another file (the asset root moved) or failed.
-    std::optional<Result> Take(const std::string& name, const std::optional<std::filesystem::path>& file) {
+    // read from another file (the asset root moved) or failed. A result is unchecked
+    // when `live` no longer finds some type as the worker's copy did.
+    std::optional<Result> Take(const std::string& name, const std::optional<std::filesystem::path>& file,
+                               const ComponentRegistry& live) {
         auto it = m_pending.find(name);
         if (it == m_pending.end()) return std::nullopt;
         Pending pending = std::move(it->second);
@@ -65,6 +77,11 @@ public:
             return std::nullopt;
         }
         if (pending.file != file || !result->text) return std::nullopt;
+        for (const auto& [type, seen] : result->deferred.lookups)
+            if (!pending.types->StillFinds(live, type, seen.get())) {
+                result->checked = false;
+                break;
+            }
         return result;
     }
 
@@ -73,6 +90,7 @@ public:
 private:
     struct Pending {
         std::optional<std::filesystem::path> file;
+        Types types;
         std::future<Result> result;
     };
     std::map<std::string, Pending, std::less<>> m_pending;
@@ -113,18 +131,21 @@ std::optional<std::filesystem::path> LocateTemplate(const std::string& name) {
 
 void TemplateLibrary::Prefetch(const std::vector<std::string>& names) {
 #if !defined(__EMSCRIPTEN__)
+    ReadAhead::Types types;
     for (const std::string& name : names) {
         if (m_cache.count(name) || m_readAhead->Has(name)) continue;
+        if (!types) types = std::make_shared<const ComponentRegistry>(m_registry->Detached());
         if (!m_defaultSource) {
             if (std::optional<std::string> text = m_source(name))
-                m_readAhead->Start(name, std::nullopt, [text = std::move(*text)]() mutable {
-                    return std::optional<std::string>(std::move(text));
-                });
+                m_readAhead->Start(
+                    name, std::nullopt,
+                    [text = std::move(*text)]() mutable { return std::optional<std::string>(std::move(text)); },
+                    types);
             continue;
         }
         // A refused name is left to Load, which logs it in its place.
         std::optional<std::filesystem::path> file = LocateTemplate(name);
-        if (file) m_readAhead->Start(name, file, [path = *file] { return AssetRoot::ReadFile(path); });
+        if (file) m_readAhead->Start(name, file, [path = *file] { return AssetRoot::ReadFile(path); }, types);
     }
 #else
     (void)names;
@@ -136,11 +157,16 @@ std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& name) {
     std::shared_ptr<const Template> parsed;
     std::optional<ReadAhead::Result> ahead;
     if (m_readAhead->Has(name))
-        ahead = m_readAhead->Take(name, m_defaultSource ? LocateTemplate(name) : std::nullopt);
-    if (ahead)
-        parsed = Template::Parse(ahead->json, *ahead->text, name, FileOf(name), *m_registry);
-    else if (std::optional<std::string> text = m_source(name))
+        ahead = m_readAhead->Take(name, m_defaultSource ? LocateTemplate(name) : std::nullopt, *m_registry);
+    if (ahead && ahead->checked) {
+        for (const std::string& line : ahead->deferred.errors) Log::Error(line);
+        parsed = std::move(ahead->parsed);
+    } else if (ahead) {
+        // The registry changed under the worker's copy: check the text against it here.
+        parsed = Template::Parse(*ahead->text, name, FileOf(name), *m_registry);
+    } else if (std::optional<std::string> text = m_source(name)) {
         parsed = Template::Parse(*text, name, FileOf(name), *m_registry);
+    }
     m_cache.emplace(name, parsed);
     return parsed;
 }

@@ -40,10 +40,11 @@ public:
     void SetTextSource(TextSource source);
     // The parsed template (cached, also when missing or malformed), or null.
     std::shared_ptr<const Template> Load(const std::string& name);
-    // Reads the JSON of templates that will be loaded soon on worker threads, one per
-    // name, so that their Load only checks them against the registry. Load returns and
-    // logs exactly what it would without this. A replaced text source is asked here, on
-    // this thread. Builds without threads (the browser) read nothing ahead.
+    // Reads and checks templates that will be loaded soon on worker threads, one per
+    // name, against a copy of the registry as it is now. Load returns and logs exactly
+    // what it would without this: it checks the text again when the registry changed for
+    // a type the file names. A replaced text source is asked here, on this thread.
+    // Builds without threads (the browser) read nothing ahead.
     void Prefetch(const std::vector<std::string>& names);
     // Forgets cached and prefetched templates (after registry changes or in tests).
     void Clear();

@@ -54,6 +54,10 @@ public:
 };
 
 class Marker : public Component {};  // registered, no fields
+class Growing : public Component {
+public:
+    int size = 0;
+};
 class Stranger : public Component {};  // never registered
 
 // Destroys its own node on waking, as a duplicate scene singleton does.
@@ -435,6 +439,43 @@ TEST_F(TemplateTest, PrefetchedTemplatesLoadAndLogExactlyAsWithout) {
         const std::string plain = loadOnce(false);
         EXPECT_EQ(loadOnce(true), plain) << what;
     }
+}
+
+// The worker checks against a copy of the registry: types registered, replaced or given a
+// field between the read-ahead and the load count as they stand at the load.
+TEST_F(TemplateTest, PrefetchedTemplatesAreCheckedAgainstTheRegistryOfTheLoad) {
+    files["ui/W"] = R"({"components": [{"type": "Late"}, {"type": "Marker", "fields": {"size": 2}},
+                                        {"type": "Growing", "fields": {"size": 4}}]})";
+    struct Types {
+        ComponentRegistry registry;
+        std::optional<ComponentTypeBuilder<Growing>> growing;
+    };
+    const std::pair<const char*, void (*)(Types&)> changes[] = {
+        {"nothing", [](Types&) {}},
+        {"an unused type registered", [](Types& t) { t.registry.Register<Gadget>("Unused"); }},
+        {"a missing type registered", [](Types& t) { t.registry.Register<Growing>("Late"); }},
+        {"a type replaced", [](Types& t) { t.registry.Register<Growing>("Marker").Field("size", &Growing::size); }},
+        {"a field added", [](Types& t) { t.growing->Field("size", &Growing::size); }},
+        {"every type dropped", [](Types& t) { t.registry.Clear(); }},
+    };
+    // The log lines and what the copy's components hold.
+    auto loadOnce = [&](void (*change)(Types&), bool prefetch) {
+        Types types;
+        types.registry.Register<Marker>("Marker");
+        types.growing = types.registry.Register<Growing>("Growing");
+        TemplateLibrary lib(&types.registry, [this](const std::string& name) { return files.at(name); });
+        Log::ClearCaptured();
+        if (prefetch) lib.Prefetch({"ui/W"});
+        change(types);
+        std::string out;
+        if (Node* w = lib.Instantiate("ui/W", scene))
+            for (const auto& c : w->Components())
+                if (auto* g = dynamic_cast<Growing*>(c.get())) out += fmt::format("size {}; ", g->size);
+        for (const auto& line : Log::Captured()) out += "\n" + line.text;
+        return out;
+    };
+    for (const auto& [what, change] : changes) EXPECT_EQ(loadOnce(change, true), loadOnce(change, false)) << what;
+    EXPECT_EQ(loadOnce(changes[3].second, true).rfind("size 2; ", 0), 0u) << "the replaced Marker is a Growing";
 }
 
 TEST_F(TemplateTest, PrefetchFromTheAssetRootFollowsTheRootAndLogsRefusalsAtLoad) {
