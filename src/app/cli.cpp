@@ -208,7 +208,10 @@ int RunCli(int argc, char** argv) {
     if (play->parsed()) return RunPlay(playFlags, playSeconds, playHeadless, playCapture);
     if (console->parsed()) return RunConsole(consoleFlags);
     if (dump->parsed()) return RunSaveDump(saveFlags);
-    if (sim->parsed()) return RunSim(simOptions);
+    if (sim->parsed()) {
+        simOptions.endsProcess = true;
+        return RunSim(simOptions);
+    }
     if (screenshot->parsed()) return RunScreenshot(shot);
     return 0;
 }

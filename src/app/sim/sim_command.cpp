@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -184,6 +185,16 @@ private:
     }
     uint64_t m_h = 0;
 };
+
+// The throwaway save, the log and the analytics file all live in the temporary folder:
+// once it is gone, the quit handlers and the teardown could write nothing that is read.
+[[noreturn]] void EndWithTemporaryFolder(const std::filesystem::path& tempDir, int exitCode) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir, ec);
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
 
 }  // namespace
 
@@ -377,6 +388,7 @@ int RunSim(const SimOptions& options) {
                                      player.UpgradesBought(), player.PlantsBought(), wall,
                                      wall > 0 ? time.time / wall : 0.0);
         }
+        if (options.endsProcess && !tempDir.empty()) EndWithTemporaryFolder(tempDir, exitCode);
         host.Quit();
     }
     if (!tempDir.empty()) {

@@ -24,6 +24,9 @@ struct SimOptions {
     std::string report;          // DIR: write DIR/report.html and DIR/timeline.csv
     std::string trace;           // PATH: progress trace for the crash test
     std::string frameHash;       // PATH: one line per frame with a hash of the scene
+    // The process ends with the run (the command line): with a throwaway save the game is
+    // not taken apart afterwards, as nothing it would still write can be read.
+    bool endsProcess = false;
 };
 
 // 0 when the goal was reached, 1 when the time ran out, 2 for bad options.
