@@ -166,9 +166,16 @@ void Worker::ShowUpgradeIncomeEffect() {
 
 void Worker::Update() {
     if (!island) return;
-    if (anim && ai) anim->SetBool(kIsRun, glm::length(ai->velocity()) > 0.f);
+    if (anim && ai) SetRunFlag(glm::length(ai->velocity()) > 0.f);
     UpdateState();
     CheckHeight();
+}
+
+void Worker::SetRunFlag(bool run) {
+    const RunFlag& last = m_runFlag;
+    if (last.anim == anim && last.boolVersion == anim->BoolVersion() && last.run == run) return;
+    anim->SetBool(kIsRun, run);
+    m_runFlag = {anim, anim->BoolVersion(), run};
 }
 
 void Worker::SetRun() {

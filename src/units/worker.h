@@ -114,6 +114,17 @@ public:
     platform::SequenceHandle coLoad;
     platform::SequenceHandle coUnload;
 
+private:
+    // The run flag as last set and the animator's bool version right after: while neither
+    // changed, setting the flag again would change nothing (asked every frame).
+    struct RunFlag {
+        const platform::Animator* anim = nullptr;
+        uint64_t boolVersion = 0;
+        bool run = false;
+    };
+    void SetRunFlag(bool run);
+    RunFlag m_runFlag;
+
 protected:
     // --- what each type supplies to the shared cycle
     virtual const WorkerUpgrades& Upgrades() const = 0;

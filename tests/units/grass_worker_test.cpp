@@ -9,6 +9,7 @@
 #include "core/pool/object_pool.h"
 #include "economy/build_progress.h"
 #include "meta/boost_mgr.h"
+#include "platform/effects/animator.h"
 #include "platform/effects/mesh_renderer.h"
 #include "platform/nav/nav_agent.h"
 #include "units/grass_game_fixture.h"
@@ -234,6 +235,23 @@ TEST_F(GrassWorkerTest, WithNoPointLeftAWorkerCarryingGrassWalksOffUnpaidAndIsRe
     EXPECT_EQ(ObjectPool::Instance().PooledCount("Grass03(Clone)"), 3u) << "its load went back to the pool";
     EXPECT_TRUE(w->itemList.empty());
     EXPECT_EQ(w->state, WorkerState::None);
+}
+
+// The run flag is set only when it changes, but an animator that forgot its bools (a rebind)
+// gets it again on the next frame of the walk.
+TEST_F(GrassWorkerTest, TheRunFlagFollowsTheWalkAlsoAfterTheAnimatorForgotIt) {
+    Box(0).SetNumber(5);
+    GrassWorker* w = Hire();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->anim, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return glm::length(w->ai->velocity()) > 0.f; }, 5.f));
+    Frames(2);
+    ASSERT_TRUE(w->anim->GetBool("IsRun"));
+    w->anim->Rebind();
+    ASSERT_FALSE(w->anim->GetBool("IsRun"));
+    Frames(1);
+    ASSERT_GT(glm::length(w->ai->velocity()), 0.f) << "still walking";
+    EXPECT_TRUE(w->anim->GetBool("IsRun"));
 }
 
 TEST_F(GrassWorkerTest, TheConsoleListsTheWorkerWithItsBoxAndLoad) {
