@@ -87,9 +87,12 @@ void IslandPlants::Reset() {
 }
 
 double IslandPlants::GetUnlockCost() const {
+    if (m_costFor == m_curPlantID) return m_cost;
     const float a = static_cast<float>(m_curPlantID + 1) * 0.5f;
     const float whole = std::trunc(a);
-    return std::pow(10.0, static_cast<double>(whole)) * 1e10 * static_cast<double>(a - whole + 1.f);
+    m_cost = std::pow(10.0, static_cast<double>(whole)) * 1e10 * static_cast<double>(a - whole + 1.f);
+    m_costFor = m_curPlantID;
+    return m_cost;
 }
 
 bool IslandPlants::CanUnlock() const { return CurrencyMgr::Instance().Gold() >= GetUnlockCost(); }

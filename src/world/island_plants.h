@@ -49,6 +49,9 @@ private:
 
     bool m_created = false;
     int m_curPlantID = 0;
+    // The cost worked out for a plant id: the main window and the autoplayer ask every frame.
+    mutable int m_costFor = -1;
+    mutable double m_cost = 0.0;
 };
 
 }  // namespace game
