@@ -18,8 +18,6 @@ Color Graphic::DrawColor() const {
 
 RectTransform* Graphic::Rect() const { return ui_detail::CachedComponent(GetNode(), m_rectCache); }
 
-void Image::SetFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.f, 1.f); }
-
 const SpriteFrame* Image::ResolvedSprite() const {
     return m_sprite.empty() ? nullptr : SpriteCatalog::Global().Find(m_sprite);
 }

@@ -5,6 +5,7 @@
 // clips its subtree (drawing and pointer hits) to its rect.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -64,7 +65,8 @@ public:
     void SetFillClockwise(bool clockwise) { m_fillClockwise = clockwise; }
     // 0..1, clamped; drawn only for Filled images.
     float FillAmount() const { return m_fillAmount; }
-    void SetFillAmount(float amount);
+    // Inline: fill bars are set every frame.
+    void SetFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.f, 1.f); }
     bool PreserveAspect() const { return m_preserveAspect; }
     void SetPreserveAspect(bool value) { m_preserveAspect = value; }
     // Where the sprite lies in its atlas (SpriteCatalog); null for no sprite
