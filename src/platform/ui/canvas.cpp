@@ -120,7 +120,8 @@ glm::vec2 Canvas::ScreenToCanvas(const glm::vec2& screen) const {
 
 void Canvas::Refresh() {
     Node* node = GetNode();
-    if (m_refreshing || !node || !DrivesTransform()) return;
+    // A node without a parent is a root canvas: the parent walk is left out for it (every frame).
+    if (m_refreshing || !node || m_renderMode == RenderMode::WorldSpace || (node->Parent() && !IsRootCanvas())) return;
     m_refreshing = true;
     RectTransform* rt = m_rect.On(node);
     if (!rt) rt = node->AddComponent<RectTransform>();
