@@ -42,7 +42,8 @@ uint32_t AllChannels(const TweenProperty<T>& property) {
 template <typename T>
 class PropertyTween final : public detail::TweenCore {
 public:
-    PropertyTween(const TweenProperty<T>& property, const T& end) : m_property(property), m_end(end) {}
+    PropertyTween(const TweenProperty<T>& property, const T& end)
+        : m_property(property), m_all(AllChannels(property)), m_end(end) {}
 
     void Begin() override {
         if (m_property.get) m_start = m_property.get();
@@ -53,8 +54,7 @@ public:
 private:
     void Write(const T& value) {
         if (!m_property.set) return;
-        const uint32_t all = AllChannels(m_property);
-        if ((channels & all) == all) {
+        if ((channels & m_all) == m_all) {
             m_property.set(value);
             return;
         }
@@ -68,6 +68,7 @@ private:
     }
 
     TweenProperty<T> m_property;
+    uint32_t m_all;  // every channel of the property
     T m_start{};
     T m_end;
 };
