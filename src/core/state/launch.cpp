@@ -59,12 +59,14 @@ void Launch::Awake() {
     // The game has a single scene, so surviving scene loads needs nothing more.
 }
 
-// The two big templates of the first frames are read on worker threads while the tables
-// load: the saved island's world (the key IslandMgr::Init reads) and the main window.
+// The templates the first frames surely load are read on worker threads while the tables
+// load: the saved island's world (the key IslandMgr::Init reads), the main window, its top
+// bar and the first truck.
 void Launch::PrefetchTemplates() {
     const int savedIsland = platform::Engine::Current().Store().GetInt("IslandID", 1);
     const std::string world = IslandViewMgr::WorldName(IslandViewMgr::WorldStyle(savedIsland));
-    platform::TemplateLibrary::Global().Prefetch({"Island/" + world, "ui/Win_MainWindow"});
+    platform::TemplateLibrary::Global().Prefetch(
+        {"Island/" + world, "ui/Win_MainWindow", "ui/Win_TopDataWindow", "Truck/Truck"});
 }
 
 void Launch::Start() { CoDelegator::Instance().StartCo(InitClient(), "InitClient"); }
