@@ -107,7 +107,7 @@ void RVOController::RefreshObstacles(const NavigationSystem& nav) const {
             m_fixedEdges.push_back(e);
         }
         m_spans.push_back({lo.x, hi.x, lo.z, hi.z, lo.y, lo.y + o.height, first,
-                           static_cast<uint32_t>(o.world.size())});
+                           static_cast<uint32_t>(o.world.size()), 0, false});
     });
 }
 
@@ -121,6 +121,7 @@ inline float RVOController::KeptEdges(const NavigationSystem& nav, const glm::ve
                                       bool finite) const {
     if (++m_calls == 0) {  // the stamps wrapped: none may look current
         for (Edge& e : m_edges) e.looked = 0;
+        for (ObstacleSpan& o : m_spans) o.looked = 0;
         m_calls = 1;
     }
     // An edge's clearance moves by at most 0.999 of the distance moved (the L1 distance
@@ -182,9 +183,14 @@ void RVOController::ListEdges(const NavigationSystem& nav, const glm::vec2& p, f
 inline bool RVOController::InReach(Edge& e, const glm::vec2& p, float y, float reach) const {
     if (e.looked != m_calls) {
         e.looked = m_calls;
-        const ObstacleSpan& o = m_spans[e.span];
-        e.inReach = !(p.x < o.loX - reach || p.x > o.hiX + reach || p.y < o.loZ - reach || p.y > o.hiZ + reach) &&
-                    !(y + height < o.loY || y > o.topY);
+        // The bounds are the obstacle's: tested once a call for all its edges.
+        ObstacleSpan& o = m_spans[e.span];
+        if (o.looked != m_calls) {
+            o.looked = m_calls;
+            o.inReach = !(p.x < o.loX - reach || p.x > o.hiX + reach || p.y < o.loZ - reach || p.y > o.hiZ + reach) &&
+                        !(y + height < o.loY || y > o.topY);
+        }
+        e.inReach = o.inReach;
         if (e.inReach) {
             e.toA = e.fixed->a - p;
             e.toB = e.fixed->b - p;

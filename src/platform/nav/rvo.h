@@ -67,6 +67,8 @@ private:
     struct ObstacleSpan {
         float loX, hiX, loZ, hiZ, loY, topY;
         uint32_t first, count;
+        uint32_t looked;  // the call (m_calls) inReach is for
+        bool inReach;     // within that call's reach and height
     };
     struct FixedEdge {
         glm::vec2 a, b, ab;  // ab = b - a
