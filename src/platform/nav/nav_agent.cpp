@@ -140,15 +140,16 @@ NavAgent::~NavAgent() {
 
 void NavAgent::Update() {
     Node* node = GetNode();
-    const float dt = node->GetScene()->Time().deltaTime;
-    glm::vec3 pos = node->Position();
+    // Held agents (a scripted move has the node) are many and take the short way out.
     if (!canMove) {
         m_velocity = glm::vec3(0.f);
         m_speed = 0.f;
         m_wasMoving = false;
-        m_lastPosition = pos;
+        m_lastPosition = node->Position();
         return;
     }
+    const float dt = node->GetScene()->Time().deltaTime;
+    glm::vec3 pos = node->Position();
     m_repathTimer -= dt;
     // Moved by someone else (a scripted move, a teleport): the old path may lead back.
     const auto jumped = [&] {
