@@ -11,10 +11,16 @@
 #   no-fma-libm glibc's maths without its FMA/AVX2 variants, as on an older CPU
 # The heap variants preload scripts/layout-alloc.c, built here with cc.
 #   scripts/layout-same.sh build/release/isleworks
-# Exit status 0 when every variant matches, 1 otherwise.
+# --quick plays half a minute instead (the ctest layout_same_quick).
+# Exit status 0 when every variant matches, 1 otherwise, 77 without a C compiler.
 set -u
+quick=0
+if [ "${1:-}" = --quick ]; then
+    quick=1
+    shift
+fi
 if [ $# -ne 1 ]; then
-    echo "usage: $0 EXE" >&2
+    echo "usage: $0 [--quick] EXE" >&2
     exit 2
 fi
 exe=$1
@@ -23,6 +29,10 @@ work=$(mktemp -d /tmp/layout-same-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 alloc=$work/layout-alloc.so
+if ! command -v cc >/dev/null; then
+    echo "skipped: no C compiler for $here/layout-alloc.c"
+    exit 77
+fi
 if ! cc -O2 -shared -fPIC -o "$alloc" "$here/layout-alloc.c" -lpthread; then
     echo "cannot build $here/layout-alloc.c" >&2
     exit 2
@@ -36,12 +46,17 @@ runs=(
     "--minutes 4 --seed 3 --clicks"
     "--until island --seed 1"
 )
-variants=(no-aslr big-env heap-down heap-fifo heap-lifo one-cpu no-fma-libm)
+[ $quick = 1 ] && runs=("--minutes 0.5 --seed 3 --clicks")
+variants=(big-env heap-down heap-fifo heap-lifo no-fma-libm)
+# Left out where the container refuses them.
+setarch "$(uname -m)" -R true 2>/dev/null && variants+=(no-aslr) || echo "skipped: no-aslr (setarch -R refused)"
+taskset -c "$cpu" true 2>/dev/null && variants+=(one-cpu) || echo "skipped: one-cpu (taskset refused)"
 
 # Runs the simulator with `args` under `variant` into $work/<name>.{json,trace}.
 run() {
     local variant=$1 args=$2 name=$3
     local -a pre=() envs=()
+    rm -f "$work/$name.json" "$work/$name.trace"
     case $variant in
         plain) ;;
         no-aslr) pre=(setarch "$(uname -m)" -R) ;;
