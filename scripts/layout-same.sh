@@ -25,6 +25,8 @@ if [ $# -ne 1 ]; then
 fi
 exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/sim-compare.sh
+. "$here/sim-compare.sh"
 work=$(mktemp -d /tmp/layout-same-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -55,21 +57,18 @@ taskset -c "$cpu" true 2>/dev/null && variants+=(one-cpu) || echo "skipped: one-
 # Runs the simulator with `args` under `variant` into $work/<name>.{json,trace}.
 run() {
     local variant=$1 args=$2 name=$3
-    local -a pre=() envs=()
-    rm -f "$work/$name.json" "$work/$name.trace"
+    local -a pre=(env)
     case $variant in
         plain) ;;
-        no-aslr) pre=(setarch "$(uname -m)" -R) ;;
-        big-env) envs=("LAYOUT_PAD=$big") ;;
-        heap-down) envs=("LD_PRELOAD=$alloc" ALLOC_MODE=bump ALLOC_DOWN=1 ALLOC_GAP=1024 ALLOC_FILL=0x55) ;;
-        heap-fifo) envs=("LD_PRELOAD=$alloc" ALLOC_MODE=reuse ALLOC_FIFO=1 ALLOC_FILL=0xcd) ;;
-        heap-lifo) envs=("LD_PRELOAD=$alloc" ALLOC_MODE=reuse) ;;
-        one-cpu) pre=(taskset -c "$cpu") ;;
-        no-fma-libm) envs=(GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4,-AVX) ;;
+        no-aslr) pre+=(setarch "$(uname -m)" -R) ;;
+        big-env) pre+=("LAYOUT_PAD=$big") ;;
+        heap-down) pre+=("LD_PRELOAD=$alloc" ALLOC_MODE=bump ALLOC_DOWN=1 ALLOC_GAP=1024 ALLOC_FILL=0x55) ;;
+        heap-fifo) pre+=("LD_PRELOAD=$alloc" ALLOC_MODE=reuse ALLOC_FIFO=1 ALLOC_FILL=0xcd) ;;
+        heap-lifo) pre+=("LD_PRELOAD=$alloc" ALLOC_MODE=reuse) ;;
+        one-cpu) pre+=(taskset -c "$cpu") ;;
+        no-fma-libm) pre+=(GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4,-AVX) ;;
     esac
-    # shellcheck disable=SC2086
-    env "${envs[@]}" "${pre[@]}" "$exe" sim $args --json --frame-hash "$work/$name.trace" 2>/dev/null |
-        sed -E 's/"speedUp":[-0-9.e+]+,?//; s/"wallSeconds":[-0-9.e+]+,?//' >"$work/$name.json"
+    sim_record "$work" "$name" "$exe" "$args" "${pre[@]}"
 }
 
 status=0
@@ -77,16 +76,7 @@ for args in "${runs[@]}"; do
     run plain "$args" plain
     for v in "${variants[@]}"; do
         run "$v" "$args" "$v"
-        if [ -s "$work/plain.json" ] && cmp -s "$work/plain.json" "$work/$v.json" &&
-            cmp -s "$work/plain.trace" "$work/$v.trace"; then
-            echo "same:    $v: sim $args ($(wc -l <"$work/$v.trace") frames)"
-        else
-            status=1
-            echo "DIFFERS: $v: sim $args"
-            first=$(cmp "$work/plain.trace" "$work/$v.trace" 2>&1 | head -1)
-            [ -n "$first" ] && echo "  trace: $first"
-            diff <(tr ',' '\n' <"$work/plain.json") <(tr ',' '\n' <"$work/$v.json") | head -10
-        fi
+        sim_compare "$work" plain "$v" "$v: sim $args" || status=1
     done
 done
 exit $status

@@ -12,6 +12,8 @@ if [ $# -ne 2 ]; then
 fi
 base=$1
 new=$2
+# shellcheck source=scripts/sim-compare.sh
+. "$(dirname "$0")/sim-compare.sh"
 work=$(mktemp -d /tmp/sim-same-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -26,21 +28,14 @@ for args in "${runs[@]}"; do
     for side in base new; do
         exe=$base
         [ "$side" = new ] && exe=$new
-        # shellcheck disable=SC2086
-        "$exe" sim $args --json --frame-hash "$work/$side.trace" 2>/dev/null |
-            sed -E 's/"speedUp":[-0-9.e+]+,?//; s/"wallSeconds":[-0-9.e+]+,?//' >"$work/$side.json"
+        sim_record "$work" "$side" "$exe" "$args"
         # shellcheck disable=SC2086
         "$exe" sim $args 2>/dev/null | grep -v '^Wall time' >"$work/$side.txt"
     done
-    if cmp -s "$work/base.json" "$work/new.json" && cmp -s "$work/base.txt" "$work/new.txt" &&
-        cmp -s "$work/base.trace" "$work/new.trace"; then
-        echo "same:    sim $args ($(wc -l <"$work/new.trace") frames)"
-    else
+    sim_compare "$work" base new "sim $args" || status=1
+    if ! cmp -s "$work/base.txt" "$work/new.txt"; then
         status=1
-        echo "DIFFERS: sim $args"
-        first=$(cmp "$work/base.trace" "$work/new.trace" 2>&1 | head -1)
-        [ -n "$first" ] && echo "  trace: $first"
-        diff <(tr ',' '\n' <"$work/base.json") <(tr ',' '\n' <"$work/new.json") | head -10
+        echo "DIFFERS: the summary text of sim $args"
         diff "$work/base.txt" "$work/new.txt" | head -10
     fi
 done
