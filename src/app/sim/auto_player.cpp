@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <limits>
-#include <optional>
 
 #include "economy/build_progress.h"
 #include "economy/currency_mgr.h"
@@ -56,8 +55,7 @@ game::UpgradeInfo* AutoPlayer::BestUpgrade(double& bestValue) const {
     if (!island || !group) return nullptr;
     const double gold = CurrencyMgr::Instance().Gold();
     // The island's income now, worked out once an affordable upgrade needs it (most thinks find none).
-    std::optional<double> income;
-    auto now = [&] { return income ? *income : *(income = island->GetPerSecondIncome()); };
+    CurIslandIncome now;
     UpgradeInfo* best = nullptr;
     for (auto& [phase, infos] : group->upgradeDic) {
         const BuildProgress* progress = island->Progress(phase);
@@ -68,7 +66,7 @@ game::UpgradeInfo* AutoPlayer::BestUpgrade(double& bestValue) const {
             if (info->Cost <= 0) {
                 value = std::numeric_limits<double>::max();
             } else {
-                const double gain = island->GetPerSecondIncome(info.get(), info->Level() + 1) - now();
+                const double gain = island->GetPerSecondIncome(info.get(), info->Level() + 1) - now.Get();
                 // Upgrades that add no income now (a capacity with no workers yet) still
                 // speed the phase up a little; rank them after every earning one.
                 value = gain > 0 ? gain / info->Cost : 1e-300 / info->Cost;

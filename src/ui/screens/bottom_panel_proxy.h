@@ -54,8 +54,6 @@ public:
     std::string grayMaterial = "Materials/UI_Gray";
 };
 
-// One upgrade card: level, price and state of one upgrade; a tap buys a level
-// or, when the free-level video is offered, asks for the video.
 // ToolMgr::HexToColor of a colour text, parsed again only when the text changes (a card's
 // colours are set on every change of gold). A zero colour, what a bad text gives (and logs), is
 // never kept: such a text is parsed, and logged, every time.
@@ -69,6 +67,8 @@ private:
     platform::Color m_color{0.f};
 };
 
+// One upgrade card: level, price and state of one upgrade; a tap buys a level
+// or, when the free-level video is offered, asks for the video.
 class UpgradeBtnView {
 public:
     static constexpr float kVideoDelay = 1.f;
